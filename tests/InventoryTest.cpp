@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Inventory.h"
+
+namespace {
+
+// Equal down to the bit, so that 0.0 and -0.0 count as different.
+bool sameDouble(double a, double b) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+struct Fields {
+    int itemNumber;
+    int quantity;
+    double cost;
+    double totalCost;
+};
+
+void expectFields(const Inventory& item, const Fields& want) {
+    EXPECT_EQ(item.getItemNumber(), want.itemNumber);
+    EXPECT_EQ(item.getQuantity(), want.quantity);
+    EXPECT_TRUE(sameDouble(item.getCost(), want.cost))
+        << "cost " << item.getCost() << ", want " << want.cost;
+    EXPECT_TRUE(sameDouble(item.getTotalCost(), want.totalCost))
+        << "total " << item.getTotalCost() << ", want " << want.totalCost;
+}
+
+const char* const kPrompts =
+    "\nenter the item's id#: \n"
+    "enter the quantity of items: \n"
+    "enter the items cost per unit: \n";
+
+const char* const kNotice = "\nThe destructor was here\n";
+
+std::string listing(const std::string& number, const std::string& quantity, const std::string& cost,
+                    const std::string& value) {
+    return "\nitem #:   " + number + "\nin Stock: " + quantity + "\ncost p/u: " + cost +
+           "\nValue:   $" + value + "\n";
+}
+
+std::string listed(const Inventory& item, std::ostream& out) {
+    std::ostringstream text;
+    std::streambuf* const saved = out.rdbuf(text.rdbuf());
+    out << item;
+    out.rdbuf(saved);
+    return text.str();
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Keeps what had been written at each flush that found new text.
+class FlushRecorder : public std::stringbuf {
+public:
+    std::vector<std::string> flushes;
+
+protected:
+    int sync() override {
+        if (flushes.empty() || flushes.back() != str()) {
+            flushes.push_back(str());
+        }
+        return 0;
+    }
+};
+
+// Every prefix of text that ends a line with text on it. The line breaks of
+// empty lines open a text and are not flushed on their own.
+std::vector<std::string> completedLines(const std::string& text) {
+    std::vector<std::string> prefixes;
+    for (std::string::size_type at = text.find('\n'); at != std::string::npos;
+         at = text.find('\n', at + 1)) {
+        if (at > 0 && text[at - 1] != '\n') {
+            prefixes.push_back(text.substr(0, at + 1));
+        }
+    }
+    return prefixes;
+}
+
+// The console streams talk to strings for the length of each test.
+class InventoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedIn = std::cin.rdbuf(input.rdbuf());
+        savedOut = std::cout.rdbuf(output.rdbuf());
+        savedFlags = std::cout.flags();
+        savedPrecision = std::cout.precision();
+    }
+
+    void TearDown() override {
+        std::cin.rdbuf(savedIn);
+        std::cout.rdbuf(savedOut);
+        std::cout.flags(savedFlags);
+        std::cout.precision(savedPrecision);
+    }
+
+    void type(const std::string& text) {
+        input.str(text);
+        std::cin.clear();
+        output.str("");
+    }
+
+    std::string unread() {
+        const auto at = input.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+        return input.str().substr(static_cast<std::string::size_type>(at));
+    }
+
+    std::stringstream input;
+    std::ostringstream output;
+
+private:
+    std::streambuf* savedIn = nullptr;
+    std::streambuf* savedOut = nullptr;
+    std::ios_base::fmtflags savedFlags{};
+    std::streamsize savedPrecision = 0;
+};
+
+TEST_F(InventoryTest, ConstructionKeepsTotalEqualToCostTimesQuantity) {
+    {
+        const Inventory empty;
+        const Inventory notInteractive(false);
+        expectFields(empty, {0, 0, 0.0, 0.0});
+        expectFields(notInteractive, {0, 0, 0.0, 0.0});
+        EXPECT_EQ(output.str(), "") << "building an item writes nothing";
+    }
+
+    const struct {
+        Fields given;
+        double total;
+    } rows[] = {
+        {{5, 0, 3.0, 0}, 0.0},
+        {{2, 1000, 4.99, 0}, 4990.0},
+        {{6, 31, 1200.88, 0}, 37227.280000000006},  // rounded once, in double
+        {{0, -3, 2.5, 0}, -7.5},
+        {{-1, -3, -2.5, 0}, 7.5},
+        {{7, 0, -2.5, 0}, -0.0},
+        {{7, -4, 0.0, 0}, -0.0},
+        {{7, INT_MAX, 1e300, 0}, HUGE_VAL},
+        {{7, INT_MIN, 1e300, 0}, -HUGE_VAL},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.given.itemNumber << ", " << row.given.quantity
+                                          << ", " << row.given.cost);
+        const Inventory item(row.given.itemNumber, row.given.quantity, row.given.cost);
+        expectFields(item, {row.given.itemNumber, row.given.quantity, row.given.cost, row.total});
+    }
+}
+
+TEST_F(InventoryTest, SettersKeepTotalEqualToCostTimesQuantity) {
+    const struct {
+        const char* name;
+        Fields start;
+        std::function<void(Inventory&)> change;
+        Fields want;
+    } rows[] = {
+        {"quantity alone, cost still zero",
+         {0, 0, 0.0, 0},
+         [](Inventory& i) { i.setQuantity(10); },
+         {0, 10, 0.0, 0.0}},
+        {"quantity, number, then cost",
+         {0, 0, 0.0, 0},
+         [](Inventory& i) {
+             i.setQuantity(10);
+             i.setItemNumber(1);
+             i.setCost(99.99);
+         },
+         {1, 10, 99.99, 999.9}},
+        {"negative quantity",
+         {1, 2, 2.5, 0},
+         [](Inventory& i) { i.setQuantity(-3); },
+         {1, -3, 2.5, -7.5}},
+        {"negative quantity at zero cost",
+         {0, 0, 0.0, 0},
+         [](Inventory& i) { i.setQuantity(-3); },
+         {0, -3, 0.0, -0.0}},
+        {"negative zero cost",
+         {1, 4, 2.0, 0},
+         [](Inventory& i) { i.setCost(-0.0); },
+         {1, 4, -0.0, -0.0}},
+        {"two negative factors",
+         {1, 4, 2.0, 0},
+         [](Inventory& i) {
+             i.setCost(-2.0);
+             i.setQuantity(-3);
+         },
+         {1, -3, -2.0, 6.0}},
+        {"number after cost changes only the number",
+         {1, 10, 99.99, 0},
+         [](Inventory& i) {
+             i.setCost(5.0);
+             i.setItemNumber(8);
+         },
+         {8, 10, 5.0, 50.0}},
+        {"recomputing an up-to-date total",
+         {2, 1000, 4.99, 0},
+         [](Inventory& i) { i.setTotalCost(); },
+         {2, 1000, 4.99, 4990.0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Inventory item(row.start.itemNumber, row.start.quantity, row.start.cost);
+        row.change(item);
+        expectFields(item, row.want);
+    }
+}
+
+TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        const char* typed;
+        Fields want;
+        bool failed;
+        bool atEnd;
+        const char* unread;
+    } rows[] = {
+        // numbers in range, on one line or several; what follows stays unread
+        {"7 12 3.5\n", {7, 12, 3.5, 42.0}, false, false, "\n"},
+        {"  7\n\t12\n3.5 next", {7, 12, 3.5, 42.0}, false, false, " next"},
+        {"+4 -3 2.5", {4, -3, 2.5, -7.5}, false, true, ""},
+        {"1 -0 -0.0", {1, 0, -0.0, -0.0}, false, true, ""},
+        {"1 2 .5 x", {1, 2, 0.5, 1.0}, false, false, " x"},
+        {"1 2 5.e1x", {1, 2, 50.0, 100.0}, false, false, "x"},
+        // a cost too small for a double: the nearest one, no failure
+        {"1 2 1e-400", {1, 2, 0.0, 0.0}, false, true, ""},
+        // not a number: 0 and a failed stream; later reads store nothing
+        {"abc 5 5", {0, 0, 0.0, 0.0}, true, false, "abc 5 5"},
+        {"7 x 3.5", {7, 0, 0.0, 0.0}, true, false, "x 3.5"},
+        {"2.5 9 9", {2, 0, 0.0, 0.0}, true, false, ".5 9 9"},
+        {"1 2 -", {1, 2, 0.0, 0.0}, true, true, ""},
+        {"1 2 3e x", {1, 2, 0.0, 0.0}, true, false, " x"},
+        {"1 2 inf", {1, 2, 0.0, 0.0}, true, false, "inf"},
+        // a hexadecimal prefix stops the read at its letter
+        {"1 2 0x1p3", {1, 2, 0.0, 0.0}, false, false, "x1p3"},
+        // beyond the range: the nearest limit and a failed stream
+        {"99999999999 1 1", {INT_MAX, 0, 0.0, 0.0}, true, false, " 1 1"},
+        {"1 -99999999999 1", {1, INT_MIN, 0.0, -0.0}, true, false, " 1"},
+        {"1 2 1e999", {1, 2, largest, HUGE_VAL}, true, true, ""},
+        {"1 -2 -1e999", {1, -2, -largest, HUGE_VAL}, true, true, ""},
+        // end of input before a number: the field stays 0
+        {"", {0, 0, 0.0, 0.0}, true, true, ""},
+        {"7 12", {7, 12, 0.0, 0.0}, true, true, ""},
+        {"7", {7, 0, 0.0, 0.0}, true, true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << '"');
+        type(row.typed);
+        const Inventory item(true);
+        EXPECT_EQ(output.str(), kPrompts);
+        expectFields(item, row.want);
+        EXPECT_EQ(std::cin.fail(), row.failed);
+        EXPECT_EQ(std::cin.eof(), row.atEnd);
+        EXPECT_EQ(unread(), row.unread);
+    }
+}
+
+TEST_F(InventoryTest, ListingShowsCostInTheStreamsNotationAndValueWithTwoDecimals) {
+    const struct {
+        Fields item;
+        const char* number;
+        const char* quantity;
+        const char* freshCost;
+        const char* laterCost;
+        const char* value;
+    } rows[] = {
+        {{0, 0, 0.0, 0}, "0", "0", "0", "0.00", "0.00"},
+        {{7, 12, 3.5, 0}, "7", "12", "3.5", "3.50", "42.00"},
+        {{4, 1900, 5.5, 0}, "4", "1900", "5.5", "5.50", "10450.00"},
+        {{1, 1, 2.0, 0}, "1", "1", "2", "2.00", "2.00"},
+        {{1, 1, 1234.5678, 0}, "1", "1", "1234.57", "1234.57", "1234.57"},
+        {{6, 31, 1200.88, 0}, "6", "31", "1200.88", "1200.88", "37227.28"},
+        {{-1, -3, 2.5, 0}, "-1", "-3", "2.5", "2.50", "-7.50"},
+        {{1, -3, 0.0, 0}, "1", "-3", "0", "0.00", "-0.00"},
+        {{1, 0, -0.0, 0}, "1", "0", "-0", "-0.00", "-0.00"},
+        // exact ties go to the even digit
+        {{1, 1, 0.125, 0}, "1", "1", "0.125", "0.12", "0.12"},
+        {{1, 1, 0.375, 0}, "1", "1", "0.375", "0.38", "0.38"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "item " << row.number << ", cost " << row.freshCost);
+        const Inventory item(row.item.itemNumber, row.item.quantity, row.item.cost);
+        std::ostringstream out;
+        EXPECT_EQ(listed(item, out), listing(row.number, row.quantity, row.freshCost, row.value));
+        EXPECT_EQ(listed(item, out), listing(row.number, row.quantity, row.laterCost, row.value));
+        EXPECT_EQ(listed(item, out), listing(row.number, row.quantity, row.laterCost, row.value));
+    }
+}
+
+TEST_F(InventoryTest, ListingShowsAnInfiniteTotal) {
+    const Inventory huge(1, INT_MAX, 1e300);
+    const Inventory hugeNegative(1, INT_MIN, 1e300);
+    std::ostringstream out;
+    EXPECT_TRUE(endsWith(listed(huge, out), "\nValue:   $inf\n")) << listed(huge, out);
+    EXPECT_TRUE(endsWith(listed(hugeNegative, out), "\nValue:   $-inf\n"));
+}
+
+TEST_F(InventoryTest, ListingSettingsStayOnTheirOwnStream) {
+    const Inventory item(4, 1900, 5.5);
+    std::ostringstream first;
+    std::ostringstream second;
+    first << item << 1.0;
+    second << 1.0 << item << 1.0;
+    first << item;
+    EXPECT_EQ(first.str(), listing("4", "1900", "5.5", "10450.00") + "1.00" +
+                               listing("4", "1900", "5.50", "10450.00"));
+    EXPECT_EQ(second.str(), "1" + listing("4", "1900", "5.5", "10450.00") + "1.00");
+}
+
+TEST_F(InventoryTest, DisplayItemWritesTheListingToStandardOutput) {
+    Inventory item(7, 12, 3.5);
+    std::ostringstream fresh;
+    fresh << item;
+    item.displayItem();
+    std::cout << 1.0;
+    EXPECT_EQ(output.str(), fresh.str() + "1.00");
+}
+
+TEST_F(InventoryTest, EveryItemWritesItsNoticeWhenDestroyed) {
+    {
+        const Inventory a;
+        const Inventory b(1, 2, 3.0);
+        Inventory c[1];
+        EXPECT_EQ(output.str(), "");
+    }
+    EXPECT_EQ(output.str(), std::string(kNotice) + kNotice + kNotice);
+}
+
+TEST_F(InventoryTest, EveryLineIsFlushedAsSoonAsItEnds) {
+    FlushRecorder console;
+    std::cout.rdbuf(&console);
+    type("7 12 3.5");
+    { const Inventory entered(true); }
+    EXPECT_EQ(console.flushes, completedLines(std::string(kPrompts) + kNotice));
+
+    std::cout.rdbuf(output.rdbuf());
+
+    const Inventory item(7, 12, 3.5);
+    FlushRecorder other;
+    std::ostream out(&other);
+    out << item;
+    EXPECT_EQ(other.flushes, completedLines(listing("7", "12", "3.5", "42.00")));
+}
+
+}  // namespace

@@ -66,8 +66,8 @@ class ProgramRun(unittest.TestCase):
         self.path = None if WINDOWS else no_pause.name
 
     def assertRun(self, result, want):
-        self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
         if not WINDOWS:
             self.assertEqual(result.stdout, want)
             return

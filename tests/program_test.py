@@ -12,7 +12,6 @@ text after the first listing.
 
 import argparse
 import os
-import pty
 import select
 import subprocess
 import sys
@@ -128,6 +127,8 @@ class PauseAtTerminal(unittest.TestCase):
     """With no "pause" command, a user at a terminal is asked for Enter."""
 
     def start(self):
+        import pty  # POSIX only; the other tests also run on Windows
+
         main, terminal = pty.openpty()
         no_pause = tempfile.TemporaryDirectory()
         self.addCleanup(no_pause.cleanup)

@@ -2,6 +2,7 @@
 // it holds, the item must be built with a consistent total, the prompts must
 // come out as they are, and the item must list as four labelled lines.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

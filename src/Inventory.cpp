@@ -4,6 +4,8 @@
 #include <iostream>
 #include <limits>
 
+#include "NumberReader.h"
+
 static_assert(std::numeric_limits<int>::digits == 31, "item number and quantity are 32-bit");
 static_assert(std::numeric_limits<double>::is_iec559, "cost is an IEEE 754 double");
 
@@ -25,11 +27,11 @@ Inventory::Inventory(bool interactive) : Inventory() {
     double enteredCost = 0.0;
 
     std::cout << "\nenter the item's id#: " << std::endl;
-    std::cin >> enteredNumber;
+    readNumber(std::cin, enteredNumber);
     std::cout << "enter the quantity of items: " << std::endl;
-    std::cin >> enteredQuantity;
+    readNumber(std::cin, enteredQuantity);
     std::cout << "enter the items cost per unit: " << std::endl;
-    std::cin >> enteredCost;
+    readNumber(std::cin, enteredCost);
 
     itemNumber = enteredNumber;
     quantity = enteredQuantity;

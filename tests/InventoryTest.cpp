@@ -6,8 +6,11 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Inventory.h"
@@ -221,8 +224,10 @@ TEST_F(InventoryTest, SettersKeepTotalEqualToCostTimesQuantity) {
 
 TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
     const double largest = std::numeric_limits<double>::max();
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    const std::string zeros(300, '0');
     const struct {
-        const char* typed;
+        std::string typed;
         Fields want;
         bool failed;
         bool atEnd;
@@ -235,22 +240,58 @@ TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
         {"1 -0 -0.0", {1, 0, -0.0, -0.0}, false, true, ""},
         {"1 2 .5 x", {1, 2, 0.5, 1.0}, false, false, " x"},
         {"1 2 5.e1x", {1, 2, 50.0, 100.0}, false, false, "x"},
+        {"1 2 1e+5x", {1, 2, 1e5, 2e5}, false, false, "x"},
+        {"1 2 1.2.3", {1, 2, 1.2, 2.4}, false, false, ".3"},
+        // letters after a number stay unread
+        {"1 2 12abc", {1, 2, 12.0, 24.0}, false, false, "abc"},
+        {"1 2 3.5f", {1, 2, 3.5, 7.0}, false, false, "f"},
+        {"1 2 7d", {1, 2, 7.0, 14.0}, false, false, "d"},
+        {"12abc 5 5", {12, 0, 0.0, 0.0}, true, false, "abc 5 5"},
+        // a hexadecimal prefix stops the read at its letter
+        {"1 2 0x1p3", {1, 2, 0.0, 0.0}, false, false, "x1p3"},
+        {"1 2 0x1A", {1, 2, 0.0, 0.0}, false, false, "x1A"},
+        {"0x1A 5 5", {0, 0, 0.0, 0.0}, true, false, "x1A 5 5"},
+        // any number of digits, the cost rounded once: the last digit decides
+        {zeros + "7 " + zeros + "12 " + zeros + "3.5", {7, 12, 3.5, 42.0}, false, true, ""},
+        {"1 1 9007199254740993." + zeros + "1",
+         {1, 1, 9007199254740994.0, 9007199254740994.0},
+         false,
+         true,
+         ""},
+        // the edges of the double range
+        {"1 1 1.7976931348623157e308", {1, 1, largest, largest}, false, true, ""},
+        {"1 1 1.7976931348623158e308", {1, 1, largest, largest}, false, true, ""},
+        {"1 1 4.9e-324", {1, 1, smallest, smallest}, false, true, ""},
+        {"1 1 2.4703282292062328e-324", {1, 1, smallest, smallest}, false, true, ""},
         // a cost too small for a double: the nearest one, no failure
         {"1 2 1e-400", {1, 2, 0.0, 0.0}, false, true, ""},
+        {"1 1 2.4703282292062327e-324", {1, 1, 0.0, 0.0}, false, true, ""},
+        {"1 1 -2.4703282292062327e-324", {1, 1, -0.0, -0.0}, false, true, ""},
         // not a number: 0 and a failed stream; later reads store nothing
         {"abc 5 5", {0, 0, 0.0, 0.0}, true, false, "abc 5 5"},
         {"7 x 3.5", {7, 0, 0.0, 0.0}, true, false, "x 3.5"},
         {"2.5 9 9", {2, 0, 0.0, 0.0}, true, false, ".5 9 9"},
+        {"+-1 2 3", {0, 0, 0.0, 0.0}, true, false, "-1 2 3"},
         {"1 2 -", {1, 2, 0.0, 0.0}, true, true, ""},
+        {"1 2 +-1", {1, 2, 0.0, 0.0}, true, false, "-1"},
+        {"1 2 .e5", {1, 2, 0.0, 0.0}, true, false, "e5"},
         {"1 2 3e x", {1, 2, 0.0, 0.0}, true, false, " x"},
+        {"1 2 3ex", {1, 2, 0.0, 0.0}, true, false, "x"},
+        {"1 2 3e+", {1, 2, 0.0, 0.0}, true, true, ""},
+        // named values are never taken
         {"1 2 inf", {1, 2, 0.0, 0.0}, true, false, "inf"},
-        // a hexadecimal prefix stops the read at its letter
-        {"1 2 0x1p3", {1, 2, 0.0, 0.0}, false, false, "x1p3"},
+        {"1 2 INF", {1, 2, 0.0, 0.0}, true, false, "INF"},
+        {"1 2 nan", {1, 2, 0.0, 0.0}, true, false, "nan"},
         // beyond the range: the nearest limit and a failed stream
         {"99999999999 1 1", {INT_MAX, 0, 0.0, 0.0}, true, false, " 1 1"},
         {"1 -99999999999 1", {1, INT_MIN, 0.0, -0.0}, true, false, " 1"},
+        {"2147483647 -2147483648 1", {INT_MAX, INT_MIN, 1.0, INT_MIN}, false, true, ""},
+        {"2147483648 1 1", {INT_MAX, 0, 0.0, 0.0}, true, false, " 1 1"},
+        {"1 -2147483649 1", {1, INT_MIN, 0.0, -0.0}, true, false, " 1"},
+        {std::string(300, '9') + " 1 1", {INT_MAX, 0, 0.0, 0.0}, true, false, " 1 1"},
         {"1 2 1e999", {1, 2, largest, HUGE_VAL}, true, true, ""},
         {"1 -2 -1e999", {1, -2, -largest, HUGE_VAL}, true, true, ""},
+        {"1 1 1.7976931348623159e308", {1, 1, largest, largest}, true, true, ""},
         // end of input before a number: the field stays 0
         {"", {0, 0, 0.0, 0.0}, true, true, ""},
         {"7 12", {7, 12, 0.0, 0.0}, true, true, ""},
@@ -266,6 +307,45 @@ TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
         EXPECT_EQ(std::cin.eof(), row.atEnd);
         EXPECT_EQ(unread(), row.unread);
     }
+}
+
+// A terminal where the user ends the input (Ctrl-D) after `typed` and would
+// go on typing `later` if asked again.
+class EndedTerminal : public std::streambuf {
+public:
+    EndedTerminal(std::string typed, std::string later)
+        : typed_(std::move(typed)), later_(std::move(later)) {}
+
+protected:
+    int_type underflow() override {
+        std::string* next = nullptr;
+        switch (stage_++) {
+            case 0:
+                next = &typed_;
+                break;
+            case 2:
+                next = &later_;
+                break;
+            default:
+                return traits_type::eof();
+        }
+        setg(next->data(), next->data(), next->data() + next->size());
+        return traits_type::to_int_type(next->front());
+    }
+
+private:
+    std::string typed_;
+    std::string later_;
+    int stage_ = 0;
+};
+
+TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
+    EndedTerminal terminal("7 12 3", "5\n");
+    std::cin.rdbuf(&terminal);
+    const Inventory item(true);
+    expectFields(item, {7, 12, 3.0, 36.0});
+    EXPECT_FALSE(std::cin.fail());
+    EXPECT_TRUE(std::cin.eof());
 }
 
 TEST_F(InventoryTest, ListingShowsCostInTheStreamsNotationAndValueWithTwoDecimals) {

@@ -1,0 +1,29 @@
+#ifndef NUMBER_READER_H
+#define NUMBER_READER_H
+
+#include <iosfwd>
+
+// Formatted reads of a decimal number, the same whatever standard library the
+// program is built with (they disagree on hexadecimal text, named values such
+// as "inf", and letters after a number).
+//
+// White space is skipped as `in >> value` skips it. Characters are then taken
+// one at a time for as long as they can continue a number of the kind read;
+// the first one that cannot stays unread. What happens next:
+// - a number in range: stored;
+// - a double too small in magnitude: the nearest double (possibly zero) stored;
+// - text that is not a number: 0 stored, failbit set;
+// - a number beyond the range: the nearest limit of the type stored (the
+//   largest finite double for a double), failbit set;
+// - end of input, or a stream not good, before any character: nothing stored,
+//   failbit set.
+// eofbit is set whenever the read reached the end of input.
+
+// An optional sign and decimal digits.
+std::istream& readNumber(std::istream& in, int& value);
+
+// An optional sign, decimal digits with at most one point, and an optional
+// exponent (e or E, an optional sign, digits) after at least one digit.
+std::istream& readNumber(std::istream& in, double& value);
+
+#endif

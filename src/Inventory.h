@@ -11,6 +11,10 @@ public:
     Inventory(int number, int count, double unitCost);
     // true asks for the three values at the console; false gives the empty item.
     explicit Inventory(bool interactive);
+    // Any other single argument (5, 2.5, a pointer) would turn into the flag
+    // and silently ask at the console.
+    template <typename T>
+    Inventory(T) = delete;
     // Writes a notice to standard output.
     ~Inventory();
 

@@ -10,10 +10,19 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Inventory.h"
+
+// Only true or false can be the one argument: 5, 2.5 or a pointer would
+// otherwise turn into the flag and ask at the console.
+static_assert(std::is_constructible<Inventory, bool>::value, "console entry");
+static_assert(!std::is_convertible<bool, Inventory>::value, "no implicit item from a flag");
+static_assert(!std::is_constructible<Inventory, int>::value, "no item from one int");
+static_assert(!std::is_constructible<Inventory, double>::value, "no item from one double");
+static_assert(!std::is_constructible<Inventory, const char*>::value, "no item from a pointer");
 
 namespace {
 

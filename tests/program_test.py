@@ -47,9 +47,14 @@ def split_at_pause(output):
     return output[:at], output[at:]
 
 
+NO_PATH = object()  # as run()'s path: PATH left out of the environment
+
+
 def run(stdin=b"", args=(), path=None, **options):
     env = dict(os.environ)
-    if path is not None:
+    if path is NO_PATH:
+        env.pop("PATH", None)
+    elif path is not None:
         env["PATH"] = path
     return subprocess.run([*PREFIX, EXE, *args], input=stdin, capture_output=True,
                           env=env, timeout=120, check=False, **options)
@@ -74,6 +79,10 @@ class ProgramRun(unittest.TestCase):
         self.assertEqual(result.stdout[:len(head)], head)
         self.assertEqual(result.stdout[len(result.stdout) - len(tail):], tail)
         self.assertGreaterEqual(len(result.stdout), len(head) + len(tail))
+        # The command processor's own "pause" prints its prompt in its turn:
+        # Wine's "Press any key to continue... ", Windows' "... continue . . .".
+        pause_text = result.stdout[len(head):len(result.stdout) - len(tail)]
+        self.assertIn(b"Press any key", pause_text)
 
     def test_sample_session(self):
         self.assertRun(run(SAMPLE_INPUT, path=self.path), expected("sample_run.txt"))
@@ -92,6 +101,14 @@ class ProgramRun(unittest.TestCase):
                 self.assertRun(run(stdin, args, path=self.path), expected(want))
 
 
+def write_stub(directory, calls):
+    """An executable "pause" in directory that notes each call's argument
+    count in the file calls, prints "stub pause" and fails."""
+    stub = directory / "pause"
+    stub.write_text(f'#!/bin/sh\necho "$#" >> "{calls}"\necho "stub pause"\nexit 3\n')
+    stub.chmod(0o755)
+
+
 class PauseOnPath(unittest.TestCase):
     """A "pause" command on PATH gets its turn through the shell."""
 
@@ -102,9 +119,7 @@ class PauseOnPath(unittest.TestCase):
 
     def test_runs_once_in_its_place_and_its_status_is_ignored(self):
         calls = self.bin_dir / "calls"
-        stub = self.bin_dir / "pause"
-        stub.write_text(f'#!/bin/sh\necho "$#" >> "{calls}"\necho "stub pause"\nexit 3\n')
-        stub.chmod(0o755)
+        write_stub(self.bin_dir, calls)
 
         result = run(SAMPLE_INPUT, path=str(self.bin_dir))
 
@@ -122,19 +137,63 @@ class PauseOnPath(unittest.TestCase):
         self.assertEqual(result.stderr, b"")
         self.assertEqual(result.returncode, 0)
 
+    def test_search_of_path_entries(self):
+        # Directories a, b and c, and the working directory "work". In each
+        # layout a directory holds the stub, or a directory named "pause".
+        cases = [
+            ("the stub in a middle entry", "{a}:{b}:{c}", {"b": "stub"}, True),
+            ("a directory named pause before the stub", "{a}:{b}",
+             {"a": "directory", "b": "stub"}, True),
+            ("a directory named pause and no stub", "{a}:{b}:{c}", {"b": "directory"}, False),
+            ("a leading empty entry is the working directory", ":{a}", {"work": "stub"}, True),
+            ("a doubled colon is the working directory", "{a}::{b}", {"work": "stub"}, True),
+            ("a trailing empty entry is the working directory", "{a}:", {"work": "stub"},
+             True),
+            ("no PATH at all: none is searched, not even the working directory", NO_PATH,
+             {"work": "stub"}, False),
+        ]
+        head, tail = split_at_pause(expected("sample_run.txt"))
+        for name, path, layout, stub_runs in cases:
+            with self.subTest(name):
+                root = tempfile.TemporaryDirectory()
+                self.addCleanup(root.cleanup)
+                dirs = {key: Path(root.name, key) for key in ("a", "b", "c", "work")}
+                for directory in dirs.values():
+                    directory.mkdir()
+                calls = Path(root.name, "calls")
+                for where, what in layout.items():
+                    if what == "stub":
+                        write_stub(dirs[where], calls)
+                    else:
+                        (dirs[where] / "pause").mkdir()
+
+                result = run(SAMPLE_INPUT, cwd=dirs["work"],
+                             path=path if path is NO_PATH else path.format(**dirs))
+
+                if stub_runs:
+                    self.assertEqual(result.stdout, head + b"stub pause\n" + tail)
+                    self.assertEqual(calls.read_text(), "0\n", "called once, with no arguments")
+                else:
+                    self.assertEqual(result.stdout, expected("sample_run.txt"))
+                    self.assertFalse(calls.exists(), "the stub is not called")
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
 
 class PauseAtTerminal(unittest.TestCase):
     """With no "pause" command, a user at a terminal is asked for Enter."""
 
-    def start(self):
+    def start(self, **streams):
+        """Starts the program with its standard streams on a pseudo-terminal,
+        save those given in streams (as for subprocess.Popen)."""
         import pty  # POSIX only; the other tests also run on Windows
 
         main, terminal = pty.openpty()
         no_pause = tempfile.TemporaryDirectory()
         self.addCleanup(no_pause.cleanup)
         env = dict(os.environ, PATH=no_pause.name)
-        process = subprocess.Popen([*PREFIX, EXE], stdin=terminal, stdout=terminal,
-                                   stderr=terminal, env=env, start_new_session=True)
+        streams = dict(dict(stdin=terminal, stdout=terminal, stderr=terminal), **streams)
+        process = subprocess.Popen([*PREFIX, EXE], env=env, start_new_session=True, **streams)
         os.close(terminal)
         self.addCleanup(os.close, main)
         self.addCleanup(process.kill)
@@ -188,24 +247,58 @@ class PauseAtTerminal(unittest.TestCase):
         self.assertEqual(process.wait(timeout=20), 0)
         self.assertTrue(shown.endswith(split_at_pause(expected("sample_run.txt"))[1]), shown)
 
+    def test_piped_input_is_not_asked_for_enter(self):
+        main, process = self.start(stdin=subprocess.PIPE)
+        self.addCleanup(process.stdin.close)
+        # The pipe stays open: a wait for Enter would never end.
+        process.stdin.write(SAMPLE_INPUT)
+        process.stdin.flush()
+        shown = self.read(main)
+        self.assertEqual(shown, expected("sample_run.txt"))
+        self.assertEqual(process.wait(timeout=20), 0)
+
+    def test_output_to_a_file_still_waits_for_enter(self):
+        output = tempfile.TemporaryFile()
+        self.addCleanup(output.close)
+        main, process = self.start(stdout=output)
+        os.write(main, SAMPLE_INPUT)
+        deadline = time.monotonic() + 20
+        while process.poll() is None and time.monotonic() < deadline:
+            output.seek(0)
+            if STAND_IN_PROMPT in output.read():
+                break
+            time.sleep(0.05)
+        shown = self.read(main, seconds=0.5)
+        self.assertIsNone(process.poll(), "still waiting for Enter")
+
+        os.write(main, b"\n")
+        shown += self.read(main)
+        self.assertEqual(process.wait(timeout=20), 0)
+        # Only the terminal's echo of what was typed; nothing on standard error.
+        self.assertEqual(shown, SAMPLE_INPUT + b"\n")
+        head, tail = split_at_pause(expected("sample_run.txt"))
+        output.seek(0)
+        self.assertEqual(output.read(), head + STAND_IN_PROMPT + tail)
+
 
 class WriteFailure(unittest.TestCase):
     """Output that never arrives is not a successful run."""
 
     def test_exit_status_1_and_a_message(self):
-        with open(os.devnull, "wb") as sink, open("/dev/full", "wb") as full:
-            cases = [
-                ("a full device", {"stdout": full}),
-                ("a closed descriptor", {"stdout": sink, "preexec_fn": lambda: os.close(1)}),
-            ]
-            for name, options in cases:
-                with self.subTest(name):
-                    result = subprocess.run([*PREFIX, EXE], input=SAMPLE_INPUT,
+        cases = [
+            ("a full device", "/dev/full", {}),
+            ("a closed descriptor", os.devnull, {"preexec_fn": lambda: os.close(1)}),
+        ]
+        for name, device, options in cases:
+            with self.subTest(name):
+                if not os.path.exists(device):  # macOS has no /dev/full
+                    self.skipTest(f"no {device} on this system")
+                with open(device, "wb") as stdout:
+                    result = subprocess.run([*PREFIX, EXE], input=SAMPLE_INPUT, stdout=stdout,
                                             stderr=subprocess.PIPE, timeout=120, check=False,
                                             **options)
-                    self.assertEqual(result.returncode, 1)
-                    self.assertEqual(result.stderr,
-                                     b"inventory: cannot write to standard output\n")
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"inventory: cannot write to standard output\n")
 
 
 def main():
@@ -215,7 +308,8 @@ def main():
     parser.add_argument("--prefix", action="append", default=[])
     parser.add_argument("--windows", action="store_true")
     options, rest = parser.parse_known_args()
-    EXE, PREFIX, WINDOWS = options.exe, options.prefix, options.windows
+    # Absolute: some runs start in a working directory of their own.
+    EXE, PREFIX, WINDOWS = os.path.abspath(options.exe), options.prefix, options.windows
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

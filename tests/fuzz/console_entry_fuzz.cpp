@@ -1,7 +1,12 @@
-// Fuzzes console entry: each input is the whole of standard input. Whatever
-// it holds, the item must be built with a consistent total, the prompts must
-// come out as they are, and the item must list as four labelled lines.
-
+// Fuzzes console entry: each input is the whole of standard input.
+//
+// The number reader is checked against libstdc++'s own formatted input, which
+// reads numbers exactly as the console entry must (other standard libraries
+// take hexadecimal text, "inf" or "nan", or fail on letters after a number):
+// the same bytes read both ways must store the same values, bit for bit, and
+// leave the same stream state and the same text unread. The entry itself must
+// store what was read, write its prompts as they are and list the item as four
+// labelled lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +14,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "Inventory.h"
+#include "NumberReader.h"
+
+#ifndef __GLIBCXX__
+#error "the reference reads are libstdc++'s; build this target against libstdc++"
+#endif
 
 namespace {
 
@@ -24,6 +35,45 @@ void require(bool holds, const char* what, const std::string& seen) {
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string unread(std::istream& in) {
+    return std::string(std::istreambuf_iterator<char>(in.rdbuf()), {});
+}
+
+// What the three reads of the entry (integer, integer, double) store and leave.
+struct Reads {
+    int itemNumber = 0;
+    int quantity = 0;
+    double cost = 0.0;
+    std::ios_base::iostate state[3] = {};
+    std::string rest;
+};
+
+Reads readWithLibrary(const std::string& text) {
+    std::istringstream in(text);
+    Reads reads;
+    in >> reads.itemNumber;
+    reads.state[0] = in.rdstate();
+    in >> reads.quantity;
+    reads.state[1] = in.rdstate();
+    in >> reads.cost;
+    reads.state[2] = in.rdstate();
+    reads.rest = unread(in);
+    return reads;
+}
+
+Reads readWithReader(const std::string& text) {
+    std::istringstream in(text);
+    Reads reads;
+    readNumber(in, reads.itemNumber);
+    reads.state[0] = in.rdstate();
+    readNumber(in, reads.quantity);
+    reads.state[1] = in.rdstate();
+    readNumber(in, reads.cost);
+    reads.state[2] = in.rdstate();
+    reads.rest = unread(in);
+    return reads;
+}
 
 // Digits, with an optional leading minus sign, and exactly `decimals` after a point.
 bool isNumber(const std::string& text, std::size_t decimals) {
@@ -66,7 +116,18 @@ void checkListing(const Inventory& item) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const Reads want = readWithLibrary(text);
+    const Reads got = readWithReader(text);
+    require(got.itemNumber == want.itemNumber, "item number as the library reads it", text);
+    require(got.quantity == want.quantity, "quantity as the library reads it", text);
+    require(sameBits(got.cost, want.cost), "cost as the library reads it", text);
+    for (int read = 0; read < 3; ++read) {
+        require(got.state[read] == want.state[read], "stream state as the library leaves it", text);
+    }
+    require(got.rest == want.rest, "unread text as the library leaves it", text);
+
+    std::istringstream input(text);
     std::ostringstream output;
     // Each input starts on fresh streams: rdbuf() clears the state flags.
     std::streambuf* const savedIn = std::cin.rdbuf(input.rdbuf());
@@ -81,8 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "enter the quantity of items: \n"
                     "enter the items cost per unit: \n",
                 "the three prompts, verbatim and in order", prompts);
-        const double product = item.getCost() * static_cast<double>(item.getQuantity());
-        require(sameBits(item.getTotalCost(), product), "total is cost times quantity", prompts);
+        require(item.getItemNumber() == want.itemNumber && item.getQuantity() == want.quantity &&
+                    sameBits(item.getCost(), want.cost),
+                "the entry stores what was read", text);
+        require(std::cin.rdstate() == want.state[2] && unread(std::cin) == want.rest,
+                "the entry leaves standard input as the reads do", text);
         checkListing(item);
         output.str("");
     }

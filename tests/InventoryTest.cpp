@@ -250,6 +250,7 @@ TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
         {"1 2 .5 x", {1, 2, 0.5, 1.0}, false, false, " x"},
         {"1 2 5.e1x", {1, 2, 50.0, 100.0}, false, false, "x"},
         {"1 2 1e+5x", {1, 2, 1e5, 2e5}, false, false, "x"},
+        {"1 2 2.5E-1", {1, 2, 0.25, 0.5}, false, true, ""},
         {"1 2 1.2.3", {1, 2, 1.2, 2.4}, false, false, ".3"},
         // letters after a number stay unread
         {"1 2 12abc", {1, 2, 12.0, 24.0}, false, false, "abc"},
@@ -325,6 +326,8 @@ public:
     EndedTerminal(std::string typed, std::string later)
         : typed_(std::move(typed)), later_(std::move(later)) {}
 
+    bool askedAfterTheEnd() const { return stage_ > 2; }
+
 protected:
     int_type underflow() override {
         std::string* next = nullptr;
@@ -355,6 +358,7 @@ TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
     expectFields(item, {7, 12, 3.0, 36.0});
     EXPECT_FALSE(std::cin.fail());
     EXPECT_TRUE(std::cin.eof());
+    EXPECT_FALSE(terminal.askedAfterTheEnd()) << "the user would have to end the input twice";
 }
 
 TEST_F(InventoryTest, ListingShowsCostInTheStreamsNotationAndValueWithTwoDecimals) {

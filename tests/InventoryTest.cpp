@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Inventory.h"
+#include "NumberReader.h"
 
 // Only true or false can be the one argument: 5, 2.5 or a pointer would
 // otherwise turn into the flag and ask at the console.
@@ -251,6 +252,10 @@ TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
         {"1 2 5.e1x", {1, 2, 50.0, 100.0}, false, false, "x"},
         {"1 2 1e+5x", {1, 2, 1e5, 2e5}, false, false, "x"},
         {"1 2 2.5E-1", {1, 2, 0.25, 0.5}, false, true, ""},
+        {"1 2 .5e1", {1, 2, 5.0, 10.0}, false, true, ""},
+        {"1 2 -.5E+1x", {1, 2, -5.0, -10.0}, false, false, "x"},
+        // any white space before a number: Windows line ends, tabs, form feeds
+        {"\v7\f12\r\n\t3.5\r\n", {7, 12, 3.5, 42.0}, false, false, "\r\n"},
         {"1 2 1.2.3", {1, 2, 1.2, 2.4}, false, false, ".3"},
         // letters after a number stay unread
         {"1 2 12abc", {1, 2, 12.0, 24.0}, false, false, "abc"},
@@ -287,6 +292,7 @@ TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
         {"1 2 .e5", {1, 2, 0.0, 0.0}, true, false, "e5"},
         {"1 2 3e x", {1, 2, 0.0, 0.0}, true, false, " x"},
         {"1 2 3ex", {1, 2, 0.0, 0.0}, true, false, "x"},
+        {"1 2 12each", {1, 2, 0.0, 0.0}, true, false, "ach"},
         {"1 2 3e+", {1, 2, 0.0, 0.0}, true, true, ""},
         // named values are never taken
         {"1 2 inf", {1, 2, 0.0, 0.0}, true, false, "inf"},
@@ -317,6 +323,32 @@ TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
         EXPECT_EQ(std::cin.eof(), row.atEnd);
         EXPECT_EQ(unread(), row.unread);
     }
+}
+
+// Through the console entry a field that receives nothing stays 0, the same
+// as one given 0; read directly, the two differ.
+TEST(NumberReaderTest, StoresZeroForTextAndNothingWhenNothingIsRead) {
+    const struct {
+        const char* typed;
+        bool storesZero;
+    } rows[] = {{"abc", true}, {"-", true}, {"", false}, {"   ", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << '"');
+        std::istringstream forInt(row.typed);
+        std::istringstream forDouble(row.typed);
+        int number = 5;
+        double cost = 2.5;
+        EXPECT_TRUE(readNumber(forInt, number).fail());
+        EXPECT_TRUE(readNumber(forDouble, cost).fail());
+        EXPECT_EQ(number, row.storesZero ? 0 : 5);
+        EXPECT_TRUE(sameDouble(cost, row.storesZero ? 0.0 : 2.5));
+    }
+
+    std::istringstream failed("7");
+    failed.setstate(std::ios_base::failbit);
+    int number = 5;
+    EXPECT_TRUE(readNumber(failed, number).fail());
+    EXPECT_EQ(number, 5) << "a stream that already failed stores nothing";
 }
 
 // A terminal where the user ends the input (Ctrl-D) after `typed` and would

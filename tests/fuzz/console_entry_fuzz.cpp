@@ -49,9 +49,8 @@ struct Reads {
     std::string rest;
 };
 
-Reads readWithLibrary(const std::string& text) {
+Reads readWithLibrary(const std::string& text, Reads reads) {
     std::istringstream in(text);
-    Reads reads;
     in >> reads.itemNumber;
     reads.state[0] = in.rdstate();
     in >> reads.quantity;
@@ -62,9 +61,8 @@ Reads readWithLibrary(const std::string& text) {
     return reads;
 }
 
-Reads readWithReader(const std::string& text) {
+Reads readWithReader(const std::string& text, Reads reads) {
     std::istringstream in(text);
-    Reads reads;
     readNumber(in, reads.itemNumber);
     reads.state[0] = in.rdstate();
     readNumber(in, reads.quantity);
@@ -117,8 +115,14 @@ void checkListing(const Inventory& item) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const Reads want = readWithLibrary(text);
-    const Reads got = readWithReader(text);
+    // Values other than 0 to start with, so that storing 0 and storing
+    // nothing differ.
+    Reads start;
+    start.itemNumber = -7;
+    start.quantity = -7;
+    start.cost = -7.5;
+    Reads want = readWithLibrary(text, start);
+    const Reads got = readWithReader(text, start);
     require(got.itemNumber == want.itemNumber, "item number as the library reads it", text);
     require(got.quantity == want.quantity, "quantity as the library reads it", text);
     require(sameBits(got.cost, want.cost), "cost as the library reads it", text);
@@ -126,6 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(got.state[read] == want.state[read], "stream state as the library leaves it", text);
     }
     require(got.rest == want.rest, "unread text as the library leaves it", text);
+
+    // The entry starts its values at 0.
+    want = readWithLibrary(text, Reads{});
 
     std::istringstream input(text);
     std::ostringstream output;

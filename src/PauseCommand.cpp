@@ -26,7 +26,9 @@ bool isExecutableFile(const std::string& path) {
            access(path.c_str(), X_OK) == 0;
 }
 
-// Whether the shell that std::system starts would find a "pause" command.
+// Whether the shell that std::system starts would find a "pause" command on
+// PATH. With no PATH at all nothing is looked for, though a shell would fall
+// back to a list of its own.
 bool pauseOnPath() {
     const char* path = std::getenv("PATH");
     if (path == nullptr) {

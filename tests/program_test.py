@@ -139,12 +139,16 @@ class PauseOnPath(unittest.TestCase):
 
     def test_search_of_path_entries(self):
         # Directories a, b and c, and the working directory "work". In each
-        # layout a directory holds the stub, or a directory named "pause".
+        # layout a directory holds the stub, a link to the stub in c, a file
+        # named "pause" that cannot run, or a directory named "pause".
         cases = [
             ("the stub in a middle entry", "{a}:{b}:{c}", {"b": "stub"}, True),
             ("a directory named pause before the stub", "{a}:{b}",
              {"a": "directory", "b": "stub"}, True),
             ("a directory named pause and no stub", "{a}:{b}:{c}", {"b": "directory"}, False),
+            ("a file that cannot run before the stub", "{a}:{b}",
+             {"a": "unrunnable", "b": "stub"}, True),
+            ("a link to the stub", "{a}", {"c": "stub", "a": "link"}, True),
             ("a leading empty entry is the working directory", ":{a}", {"work": "stub"}, True),
             ("a doubled colon is the working directory", "{a}::{b}", {"work": "stub"}, True),
             ("a trailing empty entry is the working directory", "{a}:", {"work": "stub"},
@@ -162,10 +166,16 @@ class PauseOnPath(unittest.TestCase):
                     directory.mkdir()
                 calls = Path(root.name, "calls")
                 for where, what in layout.items():
+                    pause = dirs[where] / "pause"
                     if what == "stub":
                         write_stub(dirs[where], calls)
+                    elif what == "link":
+                        pause.symlink_to(dirs["c"] / "pause")
+                    elif what == "unrunnable":
+                        pause.write_text("#!/bin/sh\necho should not run\n")
+                        pause.chmod(0o644)
                     else:
-                        (dirs[where] / "pause").mkdir()
+                        pause.mkdir()
 
                 result = run(SAMPLE_INPUT, cwd=dirs["work"],
                              path=path if path is NO_PATH else path.format(**dirs))

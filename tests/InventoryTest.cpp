@@ -254,9 +254,9 @@ TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
         {"1 2 2.5E-1", {1, 2, 0.25, 0.5}, false, true, ""},
         {"1 2 .5e1", {1, 2, 5.0, 10.0}, false, true, ""},
         {"1 2 -.5E+1x", {1, 2, -5.0, -10.0}, false, false, "x"},
+        {"1 2 1.2.3", {1, 2, 1.2, 2.4}, false, false, ".3"},
         // any white space before a number: Windows line ends, tabs, form feeds
         {"\v7\f12\r\n\t3.5\r\n", {7, 12, 3.5, 42.0}, false, false, "\r\n"},
-        {"1 2 1.2.3", {1, 2, 1.2, 2.4}, false, false, ".3"},
         // letters after a number stay unread
         {"1 2 12abc", {1, 2, 12.0, 24.0}, false, false, "abc"},
         {"1 2 3.5f", {1, 2, 3.5, 7.0}, false, false, "f"},

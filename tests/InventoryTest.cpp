@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -58,6 +57,8 @@ const char* const kPrompts =
     "enter the items cost per unit: \n";
 
 const char* const kNotice = "\nThe destructor was here\n";
+
+const double kInfinity = std::numeric_limits<double>::infinity();
 
 std::string listing(const std::string& number, const std::string& quantity, const std::string& cost,
                     const std::string& value) {
@@ -163,8 +164,10 @@ TEST_F(InventoryTest, ConstructionKeepsTotalEqualToCostTimesQuantity) {
         {{-1, -3, -2.5, 0}, 7.5},
         {{7, 0, -2.5, 0}, -0.0},
         {{7, -4, 0.0, 0}, -0.0},
-        {{7, INT_MAX, 1e300, 0}, HUGE_VAL},
-        {{7, INT_MIN, 1e300, 0}, -HUGE_VAL},
+        // above 2^24 a float would lose the last unit: 16777216
+        {{8, 16777217, 1.0, 0}, 16777217.0},
+        {{7, INT_MAX, 1e300, 0}, kInfinity},
+        {{7, INT_MIN, 1e300, 0}, -kInfinity},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.given.itemNumber << ", " << row.given.quantity
@@ -305,8 +308,8 @@ TEST_F(InventoryTest, ConsoleEntryPromptsReadsAndKeepsGoingOnBadInput) {
         {"2147483648 1 1", {INT_MAX, 0, 0.0, 0.0}, true, false, " 1 1"},
         {"1 -2147483649 1", {1, INT_MIN, 0.0, -0.0}, true, false, " 1"},
         {std::string(300, '9') + " 1 1", {INT_MAX, 0, 0.0, 0.0}, true, false, " 1 1"},
-        {"1 2 1e999", {1, 2, largest, HUGE_VAL}, true, true, ""},
-        {"1 -2 -1e999", {1, -2, -largest, HUGE_VAL}, true, true, ""},
+        {"1 2 1e999", {1, 2, largest, kInfinity}, true, true, ""},
+        {"1 -2 -1e999", {1, -2, -largest, kInfinity}, true, true, ""},
         {"1 1 1.7976931348623159e308", {1, 1, largest, largest}, true, true, ""},
         // end of input before a number: the field stays 0
         {"", {0, 0, 0.0, 0.0}, true, true, ""},

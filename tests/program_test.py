@@ -6,11 +6,12 @@ the expected ones, byte for byte.
     program_test.py --exe PATH [--prefix ARG]... [--windows] [unittest args]
 
 --prefix words run before the executable (an emulator or a checker such as
-valgrind); --windows expects CR LF line ends and lets "pause" print its own
-text after the first listing.
+valgrind); --windows expects CR LF line ends, and after the first listing
+exactly what the host's command processor prints for "pause".
 """
 
 import argparse
+import functools
 import os
 import select
 import subprocess
@@ -24,6 +25,7 @@ DATA = Path(__file__).resolve().parent / "data"
 SAMPLE_INPUT = b"7 12 3.5\n"
 STAND_IN_PROMPT = b"Press Enter to continue . . ."
 NOTICE = b"\nThe destructor was here\n"
+WRITE_FAILED = b"inventory: cannot write to standard output\n"
 
 # Set from the command line in main().
 EXE = ""
@@ -47,42 +49,57 @@ def split_at_pause(output):
     return output[:at], output[at:]
 
 
+@functools.lru_cache(maxsize=None)
+def host_pause_text():
+    """What the host's own command processor prints for "pause" run alone,
+    with no input to wait for, through the same emulator if any."""
+    return subprocess.run([*PREFIX, "cmd", "/c", "pause"], input=b"", capture_output=True,
+                          timeout=120, check=False).stdout
+
+
 NO_PATH = object()  # as run()'s path: PATH left out of the environment
 
 
-def run(stdin=b"", args=(), path=None, **options):
-    env = dict(os.environ)
+def run(stdin=b"", args=(), path=None, environment=(), **options):
+    """Runs the program; path replaces PATH, environment adds variables and
+    options go to subprocess.run (standard output and error are captured
+    unless given)."""
+    env = dict(os.environ, **dict(environment))
     if path is NO_PATH:
         env.pop("PATH", None)
     elif path is not None:
         env["PATH"] = path
-    return subprocess.run([*PREFIX, EXE, *args], input=stdin, capture_output=True,
-                          env=env, timeout=120, check=False, **options)
+    options = dict(dict(stdout=subprocess.PIPE, stderr=subprocess.PIPE), **options)
+    return subprocess.run([*PREFIX, EXE, *args], input=stdin, env=env, timeout=120, check=False,
+                          **options)
+
+
+def no_pause_dir(test):
+    """A PATH for test on which no "pause" command can be found."""
+    directory = tempfile.TemporaryDirectory()
+    test.addCleanup(directory.cleanup)
+    return directory.name
 
 
 class ProgramRun(unittest.TestCase):
     """The demonstration run, with no "pause" command on a POSIX host."""
 
     def setUp(self):
-        no_pause = tempfile.TemporaryDirectory()
-        self.addCleanup(no_pause.cleanup)
         # Windows finds "pause" in its own command processor, whatever PATH says.
-        self.path = None if WINDOWS else no_pause.name
+        self.path = None if WINDOWS else no_pause_dir(self)
 
     def assertRun(self, result, want):
         self.assertEqual(result.stderr, b"")
         self.assertEqual(result.returncode, 0)
-        if not WINDOWS:
-            self.assertEqual(result.stdout, want)
-            return
-        head, tail = split_at_pause(want)
-        self.assertEqual(result.stdout[:len(head)], head)
-        self.assertEqual(result.stdout[len(result.stdout) - len(tail):], tail)
-        self.assertGreaterEqual(len(result.stdout), len(head) + len(tail))
-        # The command processor's own "pause" prints its prompt in its turn:
-        # Wine's "Press any key to continue... ", Windows' "... continue . . .".
-        pause_text = result.stdout[len(head):len(result.stdout) - len(tail)]
-        self.assertIn(b"Press any key", pause_text)
+        if WINDOWS:
+            # The command processor's own "pause" prints its prompt in its
+            # turn, and nothing else comes with it: Wine's cmd writes "Press
+            # any key to continue... ", Windows' "Press any key to continue . . . ".
+            pause_text = host_pause_text()
+            self.assertNotEqual(pause_text, b"", "cmd /c pause printed nothing")
+            head, tail = split_at_pause(want)
+            want = head + pause_text + tail
+        self.assertEqual(result.stdout, want)
 
     def test_sample_session(self):
         self.assertRun(run(SAMPLE_INPUT, path=self.path), expected("sample_run.txt"))
@@ -193,17 +210,20 @@ class PauseOnPath(unittest.TestCase):
 class PauseAtTerminal(unittest.TestCase):
     """With no "pause" command, a user at a terminal is asked for Enter."""
 
-    def start(self, **streams):
-        """Starts the program with its standard streams on a pseudo-terminal,
-        save those given in streams (as for subprocess.Popen)."""
+    def start(self, command=None, typed=b"", blocking=True, **streams):
+        """Starts command (the program by default) with its standard streams
+        on a pseudo-terminal, save those given in streams (as for
+        subprocess.Popen). typed is typed before it starts; blocking=False
+        leaves the terminal in non-blocking mode."""
         import pty  # POSIX only; the other tests also run on Windows
 
         main, terminal = pty.openpty()
-        no_pause = tempfile.TemporaryDirectory()
-        self.addCleanup(no_pause.cleanup)
-        env = dict(os.environ, PATH=no_pause.name)
+        os.write(main, typed)
+        os.set_blocking(terminal, blocking)
+        env = dict(os.environ, PATH=no_pause_dir(self))
         streams = dict(dict(stdin=terminal, stdout=terminal, stderr=terminal), **streams)
-        process = subprocess.Popen([*PREFIX, EXE], env=env, start_new_session=True, **streams)
+        process = subprocess.Popen(command or [*PREFIX, EXE], env=env, start_new_session=True,
+                                   **streams)
         os.close(terminal)
         self.addCleanup(os.close, main)
         self.addCleanup(process.kill)
@@ -215,7 +235,7 @@ class PauseAtTerminal(unittest.TestCase):
         program ends, or the time is up."""
         seen = b""
         deadline = time.monotonic() + seconds
-        while until is None or until not in seen:
+        while until is None or until not in seen.replace(b"\r\n", b"\n"):
             left = deadline - time.monotonic()
             if left <= 0 or not select.select([main], [], [], left)[0]:
                 break
@@ -246,6 +266,41 @@ class PauseAtTerminal(unittest.TestCase):
         want = first_prompt + SAMPLE_INPUT + head[len(first_prompt):]
         # The terminal echoes the typed numbers and the Enter.
         self.assertEqual(shown, want + STAND_IN_PROMPT + b"\n" + tail)
+
+    def test_a_line_typed_at_the_pause_is_taken_whole_and_nothing_after_it(self):
+        # A shell reads the terminal after the program: it must get the line
+        # typed after the run, not the rest of the one typed at the pause.
+        script = '"$@"; status=$?; IFS= read -r rest; printf "exit %s, then: %s\\n" $status "$rest"'
+        main, process = self.start(["/bin/sh", "-c", script, "sh", *PREFIX, EXE])
+        shown = self.read(main, until=b"id#: ")
+        os.write(main, SAMPLE_INPUT)
+        shown += self.read(main, until=STAND_IN_PROMPT)
+        os.write(main, b"echo INJECTED\n")
+        head, tail = split_at_pause(expected("sample_run.txt"))
+        shown += self.read(main, until=tail)
+        os.write(main, b"the next line\n")
+        shown += self.read(main, until=b"then: ")
+        shown += self.read(main)
+        self.assertEqual(process.wait(timeout=20), 0)
+
+        first_prompt = b"\nenter the item's id#: \n"
+        want = (first_prompt + SAMPLE_INPUT + head[len(first_prompt):] + STAND_IN_PROMPT +
+                b"echo INJECTED\n" + tail + b"the next line\nexit 0, then: the next line\n")
+        self.assertEqual(shown, want)
+
+    def test_a_read_error_at_the_pause_ends_the_wait(self):
+        # A terminal left in non-blocking mode: once the typed line is read,
+        # the wait's read fails at once, as at the end of input.
+        main, process = self.start(typed=SAMPLE_INPUT, blocking=False, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        try:
+            stdout, stderr = process.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.fail("the wait did not end")
+        head, tail = split_at_pause(expected("sample_run.txt"))
+        self.assertEqual(stdout, head + STAND_IN_PROMPT + tail)
+        self.assertEqual(stderr, b"")
+        self.assertEqual(process.returncode, 0)
 
     def test_end_of_input_at_the_terminal_also_goes_on(self):
         main, process = self.start()
@@ -291,8 +346,40 @@ class PauseAtTerminal(unittest.TestCase):
         self.assertEqual(output.read(), head + STAND_IN_PROMPT + tail)
 
 
+def limit_file_size(size):
+    """For preexec_fn: writes to files stop at size bytes and fail with EFBIG
+    instead of killing the process."""
+    def limit():
+        import resource
+        import signal
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return limit
+
+
 class WriteFailure(unittest.TestCase):
     """Output that never arrives is not a successful run."""
+
+    def test_output_cut_short_in_the_notices_at_the_end(self):
+        # A disk that fills just as the items are destroyed.
+        want = expected("sample_run.txt")
+        cases = [
+            ("inside the last notice", len(want) - 5, 1),
+            ("only the last line break lost", len(want) - 1, 1),
+            ("room for exactly all of it", len(want), 0),
+        ]
+        for name, size, status in cases:
+            with self.subTest(name), tempfile.TemporaryFile() as stdout:
+                result = run(SAMPLE_INPUT, path=no_pause_dir(self), stdout=stdout,
+                             preexec_fn=limit_file_size(size))
+                stdout.seek(0)
+                written = stdout.read()
+                self.assertEqual(result.returncode, status)
+                self.assertEqual(result.stderr, WRITE_FAILED if status else b"")
+                if status:
+                    self.assertTrue(want.startswith(written), written)
+                else:
+                    self.assertEqual(written, want)
 
     def test_exit_status_1_and_a_message(self):
         cases = [
@@ -308,7 +395,43 @@ class WriteFailure(unittest.TestCase):
                                             stderr=subprocess.PIPE, timeout=120, check=False,
                                             **options)
                 self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr, b"inventory: cannot write to standard output\n")
+                self.assertEqual(result.stderr, WRITE_FAILED)
+
+
+def decimal_comma_locale():
+    """The name of an installed locale whose decimal separator is a comma, or None."""
+    import locale
+    saved = locale.setlocale(locale.LC_NUMERIC)
+    try:
+        for name in ("de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"):
+            try:
+                locale.setlocale(locale.LC_NUMERIC, name)
+            except locale.Error:
+                continue
+            if locale.localeconv()["decimal_point"] == ",":
+                return name
+        return None
+    finally:
+        locale.setlocale(locale.LC_NUMERIC, saved)
+
+
+class UserLocale(unittest.TestCase):
+    """The user's locale changes nothing: a point is the decimal separator."""
+
+    def test_a_decimal_comma_locale_gives_the_same_run(self):
+        name = decimal_comma_locale()
+        if name is None:
+            self.skipTest("no locale with a decimal comma is installed "
+                          "(Debian: localedef -i de_DE -f UTF-8 de_DE.UTF-8)")
+        path = no_pause_dir(self)
+        for typed in (SAMPLE_INPUT, b"7 12 3,5\n"):
+            with self.subTest(typed=typed):
+                plain = run(typed, path=path, environment={"LC_ALL": "C"})
+                local = run(typed, path=path, environment={"LC_ALL": name, "LANG": name})
+                self.assertEqual((local.stdout, local.stderr, local.returncode),
+                                 (plain.stdout, plain.stderr, plain.returncode))
+                if typed == SAMPLE_INPUT:
+                    self.assertEqual(plain.stdout, expected("sample_run.txt"))
 
 
 def main():

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Checks which presets CMakePresets.json offers on each host. CMake itself
+evaluates the conditions, on a copy of the file with the host's name in
+place of ${hostSystemName}, with VCPKG_ROOT unset and set.
+
+    presets_per_host.py CMAKE CTEST
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+PRESETS = Path(__file__).resolve().parent.parent / "CMakePresets.json"
+CMAKE = CTEST = ""  # set from the command line in main()
+
+LINUX = ["release", "test", "windows", "asan", "fuzz", "libcxx"]
+MACOS = ["release", "test", "asan"]
+WINDOWS = ["release", "test"]
+
+# host, VCPKG_ROOT, then the configure and build presets offered and the test presets offered.
+CASES = [
+    ("Linux", "", LINUX, [p for p in LINUX if p != "release"]),
+    ("Linux", "/opt/vcpkg", LINUX, [p for p in LINUX if p != "release"]),
+    ("Darwin", "", MACOS, ["test", "asan"]),
+    ("Windows", "", WINDOWS, ["test"]),
+    ("Windows", "C:/vcpkg", ["release", "test", "test-vcpkg"], ["test", "test-vcpkg"]),
+]
+
+
+def test_environment(presets, name):
+    """The environment a test preset sets, its inherited presets' included."""
+    preset = next(p for p in presets["testPresets"] if p["name"] == name)
+    inherits = preset.get("inherits", [])
+    environment = {}
+    for parent in [inherits] if isinstance(inherits, str) else reversed(inherits):
+        environment.update(test_environment(presets, parent))
+    environment.update(preset.get("environment", {}))
+    return environment
+
+
+def offered(command, folder, vcpkg_root):
+    env = {k: v for k, v in os.environ.items() if k != "VCPKG_ROOT"}
+    if vcpkg_root:
+        env["VCPKG_ROOT"] = vcpkg_root
+    result = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True,
+                            check=True)
+    return re.findall(r'^\s+"([^"]+)"', result.stdout, re.MULTILINE)
+
+
+class PresetsPerHost(unittest.TestCase):
+
+    def test_each_host_is_offered_what_works_there(self):
+        text = PRESETS.read_text()
+        self.assertIn("${hostSystemName}", text)
+        for host, vcpkg_root, configure_and_build, tests in CASES:
+            with self.subTest(host=host, VCPKG_ROOT=vcpkg_root), \
+                    tempfile.TemporaryDirectory() as folder:
+                Path(folder, "CMakePresets.json").write_text(
+                    text.replace("${hostSystemName}", host))
+                self.assertEqual(offered([CMAKE, "--list-presets"], folder, vcpkg_root),
+                                 configure_and_build)
+                self.assertEqual(offered([CMAKE, "--build", "--list-presets"], folder,
+                                         vcpkg_root), configure_and_build)
+                self.assertEqual(offered([CTEST, "--list-presets"], folder, vcpkg_root), tests)
+
+    def test_no_leak_detection_asked_for_where_there_is_none(self):
+        # Apple's AddressSanitizer aborts every process that asks for it; on
+        # Linux it is on by default.
+        presets = json.loads(PRESETS.read_text())
+        for name in next(tests for host, _, _, tests in CASES if host == "Darwin"):
+            with self.subTest(name):
+                asan_options = test_environment(presets, name).get("ASAN_OPTIONS", "")
+                self.assertNotIn("detect_leaks=1", asan_options.split(":"))
+
+
+def main():
+    global CMAKE, CTEST
+    CMAKE, CTEST = sys.argv[1:3]
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -396,6 +396,44 @@ TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
     EXPECT_FALSE(terminal.askedAfterTheEnd()) << "the user would have to end the input twice";
 }
 
+// A user who types each number only once asked for it: each line is given
+// when the reader asks for more, and what the console showed then is kept.
+class TypedLineByLine : public std::streambuf {
+public:
+    TypedLineByLine(std::vector<std::string> lines, const std::ostringstream& console)
+        : lines_(std::move(lines)), console_(console) {}
+
+    std::vector<std::string> shownAtEachAsk;
+
+protected:
+    int_type underflow() override {
+        shownAtEachAsk.push_back(console_.str());
+        if (shownAtEachAsk.size() > lines_.size()) {
+            return traits_type::eof();
+        }
+        std::string& line = lines_[shownAtEachAsk.size() - 1];
+        setg(line.data(), line.data(), line.data() + line.size());
+        return traits_type::to_int_type(line.front());
+    }
+
+private:
+    std::vector<std::string> lines_;
+    const std::ostringstream& console_;
+};
+
+TEST_F(InventoryTest, ConsoleEntryAsksForEachNumberBeforeReadingIt) {
+    TypedLineByLine terminal({"7\n", "12\n", "3.5\n"}, output);
+    std::cin.rdbuf(&terminal);
+    const Inventory item(true);
+    expectFields(item, {7, 12, 3.5, 42.0});
+    const std::vector<std::string> shown = {
+        "\nenter the item's id#: \n",
+        "\nenter the item's id#: \nenter the quantity of items: \n",
+        kPrompts,
+    };
+    EXPECT_EQ(terminal.shownAtEachAsk, shown);
+}
+
 TEST_F(InventoryTest, ListingShowsCostInTheStreamsNotationAndValueWithTwoDecimals) {
     const struct {
         Fields item;

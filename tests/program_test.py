@@ -39,7 +39,9 @@ def text_mode(text):
 
 
 def expected(name):
-    return text_mode((DATA / name).read_bytes())
+    text = (DATA / name).read_bytes()
+    assert b"\r" not in text, f"{name} has CR LF line ends; .gitattributes keeps them LF"
+    return text_mode(text)
 
 
 def split_at_pause(output):
@@ -210,17 +212,18 @@ class PauseOnPath(unittest.TestCase):
 class PauseAtTerminal(unittest.TestCase):
     """With no "pause" command, a user at a terminal is asked for Enter."""
 
-    def start(self, command=None, typed=b"", blocking=True, **streams):
+    def start(self, command=None, typed=b"", blocking=True, path=None, **streams):
         """Starts command (the program by default) with its standard streams
         on a pseudo-terminal, save those given in streams (as for
         subprocess.Popen). typed is typed before it starts; blocking=False
-        leaves the terminal in non-blocking mode."""
+        leaves the terminal in non-blocking mode; path replaces a PATH on
+        which no "pause" is found."""
         import pty  # POSIX only; the other tests also run on Windows
 
         main, terminal = pty.openpty()
         os.write(main, typed)
         os.set_blocking(terminal, blocking)
-        env = dict(os.environ, PATH=no_pause_dir(self))
+        env = dict(os.environ, PATH=path or no_pause_dir(self))
         streams = dict(dict(stdin=terminal, stdout=terminal, stderr=terminal), **streams)
         process = subprocess.Popen(command or [*PREFIX, EXE], env=env, start_new_session=True,
                                    **streams)
@@ -248,6 +251,13 @@ class PauseAtTerminal(unittest.TestCase):
             seen += chunk
         return seen.replace(b"\r\n", b"\n")
 
+    @staticmethod
+    def echoed(head):
+        """head as the terminal shows it when the sample input is typed after
+        the first prompt."""
+        first_prompt = b"\nenter the item's id#: \n"
+        return first_prompt + SAMPLE_INPUT + head[len(first_prompt):]
+
     def test_waits_for_enter_then_goes_on(self):
         main, process = self.start()
         shown = self.read(main, until=b"id#: ")
@@ -262,10 +272,8 @@ class PauseAtTerminal(unittest.TestCase):
         self.assertEqual(process.wait(timeout=20), 0)
 
         head, tail = split_at_pause(expected("sample_run.txt"))
-        first_prompt = b"\nenter the item's id#: \n"
-        want = first_prompt + SAMPLE_INPUT + head[len(first_prompt):]
         # The terminal echoes the typed numbers and the Enter.
-        self.assertEqual(shown, want + STAND_IN_PROMPT + b"\n" + tail)
+        self.assertEqual(shown, self.echoed(head) + STAND_IN_PROMPT + b"\n" + tail)
 
     def test_a_line_typed_at_the_pause_is_taken_whole_and_nothing_after_it(self):
         # A shell reads the terminal after the program: it must get the line
@@ -283,10 +291,8 @@ class PauseAtTerminal(unittest.TestCase):
         shown += self.read(main)
         self.assertEqual(process.wait(timeout=20), 0)
 
-        first_prompt = b"\nenter the item's id#: \n"
-        want = (first_prompt + SAMPLE_INPUT + head[len(first_prompt):] + STAND_IN_PROMPT +
-                b"echo INJECTED\n" + tail + b"the next line\nexit 0, then: the next line\n")
-        self.assertEqual(shown, want)
+        self.assertEqual(shown, self.echoed(head) + STAND_IN_PROMPT + b"echo INJECTED\n" + tail +
+                         b"the next line\nexit 0, then: the next line\n")
 
     def test_a_read_error_at_the_pause_ends_the_wait(self):
         # A terminal left in non-blocking mode: once the typed line is read,
@@ -301,6 +307,18 @@ class PauseAtTerminal(unittest.TestCase):
         self.assertEqual(stdout, head + STAND_IN_PROMPT + tail)
         self.assertEqual(stderr, b"")
         self.assertEqual(process.returncode, 0)
+
+    def test_a_pause_command_that_fails_is_the_only_wait(self):
+        # Its status is ignored: the program does not stand in for it as well.
+        bin_dir = Path(no_pause_dir(self))
+        write_stub(bin_dir, bin_dir / "calls")
+        main, process = self.start(path=str(bin_dir))
+        shown = self.read(main, until=b"id#: ")
+        os.write(main, SAMPLE_INPUT)
+        shown += self.read(main)
+        head, tail = split_at_pause(expected("sample_run.txt"))
+        self.assertEqual(shown, self.echoed(head) + b"stub pause\n" + tail)
+        self.assertEqual(process.wait(timeout=20), 0)
 
     def test_end_of_input_at_the_terminal_also_goes_on(self):
         main, process = self.start()
@@ -329,8 +347,8 @@ class PauseAtTerminal(unittest.TestCase):
         os.write(main, SAMPLE_INPUT)
         deadline = time.monotonic() + 20
         while process.poll() is None and time.monotonic() < deadline:
-            output.seek(0)
-            if STAND_IN_PROMPT in output.read():
+            # pread: a seek would move the program's own write position.
+            if STAND_IN_PROMPT in os.pread(output.fileno(), 1 << 16, 0):
                 break
             time.sleep(0.05)
         shown = self.read(main, seconds=0.5)

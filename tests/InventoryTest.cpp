@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -354,75 +355,47 @@ TEST(NumberReaderTest, StoresZeroForTextAndNothingWhenNothingIsRead) {
     EXPECT_EQ(number, 5) << "a stream that already failed stores nothing";
 }
 
-// A terminal where the user ends the input (Ctrl-D) after `typed` and would
-// go on typing `later` if asked again.
-class EndedTerminal : public std::streambuf {
+// A terminal at which the user types `chunks[i]` at the i-th ask for input;
+// an empty chunk, or none left, ends the input there (Ctrl-D). What the
+// console showed at each ask is kept.
+class ScriptedTerminal : public std::streambuf {
 public:
-    EndedTerminal(std::string typed, std::string later)
-        : typed_(std::move(typed)), later_(std::move(later)) {}
-
-    bool askedAfterTheEnd() const { return stage_ > 2; }
-
-protected:
-    int_type underflow() override {
-        std::string* next = nullptr;
-        switch (stage_++) {
-            case 0:
-                next = &typed_;
-                break;
-            case 2:
-                next = &later_;
-                break;
-            default:
-                return traits_type::eof();
-        }
-        setg(next->data(), next->data(), next->data() + next->size());
-        return traits_type::to_int_type(next->front());
-    }
-
-private:
-    std::string typed_;
-    std::string later_;
-    int stage_ = 0;
-};
-
-TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
-    EndedTerminal terminal("7 12 3", "5\n");
-    std::cin.rdbuf(&terminal);
-    const Inventory item(true);
-    expectFields(item, {7, 12, 3.0, 36.0});
-    EXPECT_FALSE(std::cin.fail());
-    EXPECT_TRUE(std::cin.eof());
-    EXPECT_FALSE(terminal.askedAfterTheEnd()) << "the user would have to end the input twice";
-}
-
-// A user who types each number only once asked for it: each line is given
-// when the reader asks for more, and what the console showed then is kept.
-class TypedLineByLine : public std::streambuf {
-public:
-    TypedLineByLine(std::vector<std::string> lines, const std::ostringstream& console)
-        : lines_(std::move(lines)), console_(console) {}
+    ScriptedTerminal(std::vector<std::string> chunks, const std::ostringstream& console)
+        : chunks_(std::move(chunks)), console_(console) {}
 
     std::vector<std::string> shownAtEachAsk;
 
 protected:
     int_type underflow() override {
         shownAtEachAsk.push_back(console_.str());
-        if (shownAtEachAsk.size() > lines_.size()) {
+        const std::size_t ask = shownAtEachAsk.size() - 1;
+        if (ask >= chunks_.size() || chunks_[ask].empty()) {
             return traits_type::eof();
         }
-        std::string& line = lines_[shownAtEachAsk.size() - 1];
-        setg(line.data(), line.data(), line.data() + line.size());
-        return traits_type::to_int_type(line.front());
+        std::string& chunk = chunks_[ask];
+        setg(chunk.data(), chunk.data(), chunk.data() + chunk.size());
+        return traits_type::to_int_type(chunk.front());
     }
 
 private:
-    std::vector<std::string> lines_;
+    std::vector<std::string> chunks_;
     const std::ostringstream& console_;
 };
 
+TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
+    // The user would go on typing "5" if asked again after ending the input.
+    ScriptedTerminal terminal({"7 12 3", "", "5\n"}, output);
+    std::cin.rdbuf(&terminal);
+    const Inventory item(true);
+    expectFields(item, {7, 12, 3.0, 36.0});
+    EXPECT_FALSE(std::cin.fail());
+    EXPECT_TRUE(std::cin.eof());
+    EXPECT_LE(terminal.shownAtEachAsk.size(), 2u) << "the user would have to end the input twice";
+}
+
+// Each number typed only once asked for it, as a user at a terminal does.
 TEST_F(InventoryTest, ConsoleEntryAsksForEachNumberBeforeReadingIt) {
-    TypedLineByLine terminal({"7\n", "12\n", "3.5\n"}, output);
+    ScriptedTerminal terminal({"7\n", "12\n", "3.5\n"}, output);
     std::cin.rdbuf(&terminal);
     const Inventory item(true);
     expectFields(item, {7, 12, 3.5, 42.0});

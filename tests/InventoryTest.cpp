@@ -482,7 +482,9 @@ TEST_F(InventoryTest, EveryLineIsFlushedAsSoonAsItEnds) {
     FlushRecorder console;
     std::cout.rdbuf(&console);
     type("7 12 3.5");
-    { const Inventory entered(true); }
+    {
+        const Inventory entered(true);
+    }
     EXPECT_EQ(console.flushes, completedLines(std::string(kPrompts) + kNotice));
 
     std::cout.rdbuf(output.rdbuf());

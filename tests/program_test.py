@@ -120,11 +120,16 @@ class ProgramRun(unittest.TestCase):
                 self.assertRun(run(stdin, args, path=self.path), expected(want))
 
 
+STUB_ERROR = b"stub pause on stderr\n"
+
+
 def write_stub(directory, calls):
     """An executable "pause" in directory that notes each call's argument
-    count in the file calls, prints "stub pause" and fails."""
+    count in the file calls, prints "stub pause", writes STUB_ERROR to
+    standard error and fails."""
     stub = directory / "pause"
-    stub.write_text(f'#!/bin/sh\necho "$#" >> "{calls}"\necho "stub pause"\nexit 3\n')
+    stub.write_text(f'#!/bin/sh\necho "$#" >> "{calls}"\necho "stub pause"\n'
+                    'echo "stub pause on stderr" >&2\nexit 3\n')
     stub.chmod(0o755)
 
 
@@ -145,7 +150,7 @@ class PauseOnPath(unittest.TestCase):
         self.assertEqual(calls.read_text(), "0\n", "called once, with no arguments")
         head, tail = split_at_pause(expected("sample_run.txt"))
         self.assertEqual(result.stdout, head + b"stub pause\n" + tail)
-        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.stderr, STUB_ERROR, "the command's standard error is kept")
         self.assertEqual(result.returncode, 0)
 
     def test_a_file_that_cannot_run_is_no_command(self):
@@ -201,11 +206,12 @@ class PauseOnPath(unittest.TestCase):
 
                 if stub_runs:
                     self.assertEqual(result.stdout, head + b"stub pause\n" + tail)
+                    self.assertEqual(result.stderr, STUB_ERROR)
                     self.assertEqual(calls.read_text(), "0\n", "called once, with no arguments")
                 else:
                     self.assertEqual(result.stdout, expected("sample_run.txt"))
+                    self.assertEqual(result.stderr, b"")
                     self.assertFalse(calls.exists(), "the stub is not called")
-                self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
 
@@ -317,7 +323,7 @@ class PauseAtTerminal(unittest.TestCase):
         os.write(main, SAMPLE_INPUT)
         shown += self.read(main)
         head, tail = split_at_pause(expected("sample_run.txt"))
-        self.assertEqual(shown, self.echoed(head) + b"stub pause\n" + tail)
+        self.assertEqual(shown, self.echoed(head) + b"stub pause\n" + STUB_ERROR + tail)
         self.assertEqual(process.wait(timeout=20), 0)
 
     def test_end_of_input_at_the_terminal_also_goes_on(self):

@@ -409,21 +409,22 @@ class WriteFailure(unittest.TestCase):
                 else:
                     self.assertEqual(written, want)
 
-    def test_exit_status_1_and_a_message(self):
-        cases = [
-            ("a full device", "/dev/full", {}),
-            ("a closed descriptor", os.devnull, {"preexec_fn": lambda: os.close(1)}),
-        ]
-        for name, device, options in cases:
-            with self.subTest(name):
-                if not os.path.exists(device):  # macOS has no /dev/full
-                    self.skipTest(f"no {device} on this system")
-                with open(device, "wb") as stdout:
-                    result = subprocess.run([*PREFIX, EXE], input=SAMPLE_INPUT, stdout=stdout,
-                                            stderr=subprocess.PIPE, timeout=120, check=False,
-                                            **options)
-                self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr, WRITE_FAILED)
+    def assertWriteFails(self, stdout, **options):
+        result = subprocess.run([*PREFIX, EXE], input=SAMPLE_INPUT, stdout=stdout,
+                                stderr=subprocess.PIPE, timeout=120, check=False, **options)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, WRITE_FAILED)
+
+    def test_a_full_device(self):
+        try:
+            full = open("/dev/full", "wb")
+        except FileNotFoundError:
+            self.skipTest("no /dev/full on this system")  # macOS has none
+        with full:
+            self.assertWriteFails(full)
+
+    def test_a_closed_descriptor(self):
+        self.assertWriteFails(subprocess.DEVNULL, preexec_fn=lambda: os.close(1))
 
 
 def decimal_comma_locale():

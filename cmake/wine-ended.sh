@@ -4,7 +4,9 @@
 # named after the prefix. Linux only (/proc).
 # usage: wine-ended.sh PREFIX
 set -eu
-server=$(printf 'server-%x-%x' $(stat -c '%d %i' "$1"))
+test -d /proc/self
+ids=$(stat -c '%d %i' "$1")
+server=$(printf 'server-%x-%x' $ids)
 left=""
 for process in /proc/[0-9]*; do
     case $(readlink "$process/cwd" 2>/dev/null || true) in

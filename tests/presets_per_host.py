@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks which presets CMakePresets.json offers on each host. CMake itself
 evaluates the conditions, on a copy of the file with the host's name in
-place of ${hostSystemName}, with VCPKG_ROOT unset and set.
+place of ${hostSystemName}, with VCPKG_ROOT unset and set. Also checks that
+each build and test preset asks for its configure preset's build type, and
+the sanitizer environment on macOS.
 
     presets_per_host.py CMAKE CTEST
 """
@@ -43,6 +45,26 @@ def test_environment(presets, name):
     return environment
 
 
+def resolved(presets, kind, name, field):
+    """A field of a preset as CMake resolves it: the preset's own value, else
+    that of the first preset it inherits from that has one."""
+    preset = next(p for p in presets[kind] if p["name"] == name)
+    value = field(preset)
+    inherits = preset.get("inherits", [])
+    for parent in [inherits] if isinstance(inherits, str) else inherits:
+        if value is not None:
+            break
+        value = resolved(presets, kind, parent, field)
+    return value
+
+
+def build_type(presets, kind, name):
+    """CMAKE_BUILD_TYPE of the configure preset that a build or test preset uses."""
+    configure = resolved(presets, kind, name, lambda p: p.get("configurePreset"))
+    return resolved(presets, "configurePresets", configure,
+                    lambda p: p.get("cacheVariables", {}).get("CMAKE_BUILD_TYPE"))
+
+
 def offered(command, folder, vcpkg_root):
     env = {k: v for k, v in os.environ.items() if k != "VCPKG_ROOT"}
     if vcpkg_root:
@@ -76,6 +98,33 @@ class PresetsPerHost(unittest.TestCase):
             with self.subTest(name):
                 asan_options = test_environment(presets, name).get("ASAN_OPTIONS", "")
                 self.assertNotIn("detect_leaks=1", asan_options.split(":"))
+
+    def test_no_nano_zone_under_address_sanitizer_on_macos(self):
+        # Where macOS cannot reserve its space, every process under ASan says
+        # so on standard error, which the whole-program tests require empty.
+        presets = json.loads(PRESETS.read_text())
+        sanitized = []
+        for name in next(tests for host, _, _, tests in CASES if host == "Darwin"):
+            configure = resolved(presets, "testPresets", name, lambda p: p.get("configurePreset"))
+            flags = resolved(presets, "configurePresets", configure,
+                             lambda p: p.get("cacheVariables", {}).get("CMAKE_CXX_FLAGS")) or ""
+            if re.search(r"-fsanitize=(\S*,)?address\b", flags):
+                sanitized.append(name)
+                with self.subTest(name):
+                    self.assertEqual(test_environment(presets, name).get("MallocNanoZone"), "0")
+        self.assertNotEqual(sanitized, [], "no test preset on macOS runs under ASan")
+
+    def test_build_and_test_presets_use_their_configure_presets_build_type(self):
+        # Visual Studio builds several configurations in one folder: a preset
+        # without its configuration builds or tests Debug.
+        presets = json.loads(PRESETS.read_text())
+        for kind in ("buildPresets", "testPresets"):
+            for name in [p["name"] for p in presets[kind] if not p.get("hidden")]:
+                with self.subTest(kind=kind, name=name):
+                    want = build_type(presets, kind, name)
+                    self.assertIsNotNone(want, "no CMAKE_BUILD_TYPE in its configure preset")
+                    self.assertEqual(
+                        resolved(presets, kind, name, lambda p: p.get("configuration")), want)
 
 
 def main():

@@ -120,11 +120,16 @@ class ProgramRun(unittest.TestCase):
                 self.assertRun(run(stdin, args, path=self.path), expected(want))
 
 
+STUB_ERROR = b"stub pause on stderr\n"
+
+
 def write_stub(directory, calls):
     """An executable "pause" in directory that notes each call's argument
-    count in the file calls, prints "stub pause" and fails."""
+    count in the file calls, prints "stub pause", writes STUB_ERROR to
+    standard error and fails."""
     stub = directory / "pause"
-    stub.write_text(f'#!/bin/sh\necho "$#" >> "{calls}"\necho "stub pause"\nexit 3\n')
+    stub.write_text(f'#!/bin/sh\necho "$#" >> "{calls}"\necho "stub pause"\n'
+                    'echo "stub pause on stderr" >&2\nexit 3\n')
     stub.chmod(0o755)
 
 
@@ -145,7 +150,7 @@ class PauseOnPath(unittest.TestCase):
         self.assertEqual(calls.read_text(), "0\n", "called once, with no arguments")
         head, tail = split_at_pause(expected("sample_run.txt"))
         self.assertEqual(result.stdout, head + b"stub pause\n" + tail)
-        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.stderr, STUB_ERROR, "the command's standard error is kept")
         self.assertEqual(result.returncode, 0)
 
     def test_a_file_that_cannot_run_is_no_command(self):
@@ -201,11 +206,12 @@ class PauseOnPath(unittest.TestCase):
 
                 if stub_runs:
                     self.assertEqual(result.stdout, head + b"stub pause\n" + tail)
+                    self.assertEqual(result.stderr, STUB_ERROR)
                     self.assertEqual(calls.read_text(), "0\n", "called once, with no arguments")
                 else:
                     self.assertEqual(result.stdout, expected("sample_run.txt"))
+                    self.assertEqual(result.stderr, b"")
                     self.assertFalse(calls.exists(), "the stub is not called")
-                self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
 
@@ -227,28 +233,31 @@ class PauseAtTerminal(unittest.TestCase):
         streams = dict(dict(stdin=terminal, stdout=terminal, stderr=terminal), **streams)
         process = subprocess.Popen(command or [*PREFIX, EXE], env=env, start_new_session=True,
                                    **streams)
-        os.close(terminal)
+        # Our end of the terminal stays open until the test is over: on BSD
+        # kernels (macOS), closing its last descriptor throws away what is
+        # still unread.
         self.addCleanup(os.close, main)
+        self.addCleanup(os.close, terminal)
         self.addCleanup(process.kill)
         return main, process
 
     @staticmethod
-    def read(main, until=None, seconds=20.0):
+    def read(main, process, until=None, seconds=20.0):
         """What the terminal shows until the text `until` appears, the
-        program ends, or the time is up."""
+        process ends and all it wrote is read, or the time is up."""
         seen = b""
         deadline = time.monotonic() + seconds
         while until is None or until not in seen.replace(b"\r\n", b"\n"):
             left = deadline - time.monotonic()
-            if left <= 0 or not select.select([main], [], [], left)[0]:
+            if left <= 0:
                 break
-            try:
-                chunk = os.read(main, 4096)
-            except OSError:  # the program has ended and closed the terminal
+            # Ended before the look: all it wrote is there to read. The
+            # terminal never reports an end of its own while we hold it open.
+            ended = process.poll() is not None
+            if select.select([main], [], [], 0 if ended else min(left, 0.05))[0]:
+                seen += os.read(main, 4096)
+            elif ended:
                 break
-            if not chunk:
-                break
-            seen += chunk
         return seen.replace(b"\r\n", b"\n")
 
     @staticmethod
@@ -260,15 +269,16 @@ class PauseAtTerminal(unittest.TestCase):
 
     def test_waits_for_enter_then_goes_on(self):
         main, process = self.start()
-        shown = self.read(main, until=b"id#: ")
+        shown = self.read(main, process, until=b"id#: ")
         os.write(main, SAMPLE_INPUT)
-        shown += self.read(main, until=STAND_IN_PROMPT)
+        shown += self.read(main, process, until=STAND_IN_PROMPT)
 
-        self.assertEqual(self.read(main, seconds=0.5), b"", "nothing goes on before Enter")
+        self.assertEqual(self.read(main, process, seconds=0.5), b"",
+                         "nothing goes on before Enter")
         self.assertIsNone(process.poll())
 
         os.write(main, b"\n")
-        shown += self.read(main)
+        shown += self.read(main, process)
         self.assertEqual(process.wait(timeout=20), 0)
 
         head, tail = split_at_pause(expected("sample_run.txt"))
@@ -280,15 +290,15 @@ class PauseAtTerminal(unittest.TestCase):
         # typed after the run, not the rest of the one typed at the pause.
         script = '"$@"; status=$?; IFS= read -r rest; printf "exit %s, then: %s\\n" $status "$rest"'
         main, process = self.start(["/bin/sh", "-c", script, "sh", *PREFIX, EXE])
-        shown = self.read(main, until=b"id#: ")
+        shown = self.read(main, process, until=b"id#: ")
         os.write(main, SAMPLE_INPUT)
-        shown += self.read(main, until=STAND_IN_PROMPT)
+        shown += self.read(main, process, until=STAND_IN_PROMPT)
         os.write(main, b"echo INJECTED\n")
         head, tail = split_at_pause(expected("sample_run.txt"))
-        shown += self.read(main, until=tail)
+        shown += self.read(main, process, until=tail)
         os.write(main, b"the next line\n")
-        shown += self.read(main, until=b"then: ")
-        shown += self.read(main)
+        shown += self.read(main, process, until=b"then: ")
+        shown += self.read(main, process)
         self.assertEqual(process.wait(timeout=20), 0)
 
         self.assertEqual(shown, self.echoed(head) + STAND_IN_PROMPT + b"echo INJECTED\n" + tail +
@@ -313,20 +323,20 @@ class PauseAtTerminal(unittest.TestCase):
         bin_dir = Path(no_pause_dir(self))
         write_stub(bin_dir, bin_dir / "calls")
         main, process = self.start(path=str(bin_dir))
-        shown = self.read(main, until=b"id#: ")
+        shown = self.read(main, process, until=b"id#: ")
         os.write(main, SAMPLE_INPUT)
-        shown += self.read(main)
+        shown += self.read(main, process)
         head, tail = split_at_pause(expected("sample_run.txt"))
-        self.assertEqual(shown, self.echoed(head) + b"stub pause\n" + tail)
+        self.assertEqual(shown, self.echoed(head) + b"stub pause\n" + STUB_ERROR + tail)
         self.assertEqual(process.wait(timeout=20), 0)
 
     def test_end_of_input_at_the_terminal_also_goes_on(self):
         main, process = self.start()
-        self.read(main, until=b"id#: ")
+        self.read(main, process, until=b"id#: ")
         os.write(main, SAMPLE_INPUT)
-        self.read(main, until=STAND_IN_PROMPT)
+        self.read(main, process, until=STAND_IN_PROMPT)
         os.write(main, b"\x04")  # end of input, as Ctrl-D types it
-        shown = self.read(main)
+        shown = self.read(main, process)
         self.assertEqual(process.wait(timeout=20), 0)
         self.assertTrue(shown.endswith(split_at_pause(expected("sample_run.txt"))[1]), shown)
 
@@ -336,7 +346,7 @@ class PauseAtTerminal(unittest.TestCase):
         # The pipe stays open: a wait for Enter would never end.
         process.stdin.write(SAMPLE_INPUT)
         process.stdin.flush()
-        shown = self.read(main)
+        shown = self.read(main, process)
         self.assertEqual(shown, expected("sample_run.txt"))
         self.assertEqual(process.wait(timeout=20), 0)
 
@@ -351,11 +361,11 @@ class PauseAtTerminal(unittest.TestCase):
             if STAND_IN_PROMPT in os.pread(output.fileno(), 1 << 16, 0):
                 break
             time.sleep(0.05)
-        shown = self.read(main, seconds=0.5)
+        shown = self.read(main, process, seconds=0.5)
         self.assertIsNone(process.poll(), "still waiting for Enter")
 
         os.write(main, b"\n")
-        shown += self.read(main)
+        shown += self.read(main, process)
         self.assertEqual(process.wait(timeout=20), 0)
         # Only the terminal's echo of what was typed; nothing on standard error.
         self.assertEqual(shown, SAMPLE_INPUT + b"\n")
@@ -399,21 +409,22 @@ class WriteFailure(unittest.TestCase):
                 else:
                     self.assertEqual(written, want)
 
-    def test_exit_status_1_and_a_message(self):
-        cases = [
-            ("a full device", "/dev/full", {}),
-            ("a closed descriptor", os.devnull, {"preexec_fn": lambda: os.close(1)}),
-        ]
-        for name, device, options in cases:
-            with self.subTest(name):
-                if not os.path.exists(device):  # macOS has no /dev/full
-                    self.skipTest(f"no {device} on this system")
-                with open(device, "wb") as stdout:
-                    result = subprocess.run([*PREFIX, EXE], input=SAMPLE_INPUT, stdout=stdout,
-                                            stderr=subprocess.PIPE, timeout=120, check=False,
-                                            **options)
-                self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr, WRITE_FAILED)
+    def assertWriteFails(self, stdout, **options):
+        result = subprocess.run([*PREFIX, EXE], input=SAMPLE_INPUT, stdout=stdout,
+                                stderr=subprocess.PIPE, timeout=120, check=False, **options)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, WRITE_FAILED)
+
+    def test_a_full_device(self):
+        try:
+            full = open("/dev/full", "wb")
+        except FileNotFoundError:
+            self.skipTest("no /dev/full on this system")  # macOS has none
+        with full:
+            self.assertWriteFails(full)
+
+    def test_a_closed_descriptor(self):
+        self.assertWriteFails(subprocess.DEVNULL, preexec_fn=lambda: os.close(1))
 
 
 def decimal_comma_locale():

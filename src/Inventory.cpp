@@ -63,7 +63,7 @@ double Inventory::getCost() const { return cost; }
 
 double Inventory::getTotalCost() const { return totalCost; }
 
-void Inventory::displayItem() const { std::cout << *this; }
+void Inventory::displayItem() { std::cout << *this; }
 
 std::ostream& operator<<(std::ostream& out, const Inventory& item) {
     // The cost takes whatever notation the stream has; the settings made for

@@ -34,7 +34,7 @@ public:
     double getTotalCost() const;
 
     // Writes the same listing as operator<< to standard output.
-    void displayItem() const;
+    void displayItem();
 
     // Leaves the stream in fixed notation with two decimals.
     friend std::ostream& operator<<(std::ostream& out, const Inventory& item);

@@ -460,7 +460,7 @@ TEST_F(InventoryTest, ListingSettingsStayOnTheirOwnStream) {
 }
 
 TEST_F(InventoryTest, DisplayItemWritesTheListingToStandardOutput) {
-    const Inventory item(7, 12, 3.5);
+    Inventory item(7, 12, 3.5);
     std::ostringstream fresh;
     fresh << item;
     item.displayItem();

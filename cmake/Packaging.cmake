@@ -27,7 +27,11 @@ else()
                         RESULT_VARIABLE not_a_clone OUTPUT_VARIABLE top
                         OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
         # Only this project's own clone: not sources unpacked inside another one.
-        if(NOT not_a_clone AND top STREQUAL PROJECT_SOURCE_DIR)
+        file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_dir)
+        if(NOT not_a_clone)
+            file(REAL_PATH "${top}" top)
+        endif()
+        if(NOT not_a_clone AND top STREQUAL source_dir)
             execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
                             WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
                             OUTPUT_VARIABLE source_date_epoch

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Installs a build into a temporary prefix, as the README's install line
-does, and checks that the program, and nothing else, lands in bin/ there.
+does, and checks that the program lands in the binaries' folder there (bin/
+but in the release archives' flat layout), README.md and LICENSE in the
+documents' folder, and nothing else anywhere.
 
-    install_test.py CMAKE BUILD_DIR CONFIG PROGRAM_FILE_NAME
+    install_test.py CMAKE BUILD_DIR CONFIG PROGRAM_FILE_NAME BINDIR DOCDIR
 """
 
+import posixpath
 import subprocess
 import sys
 import tempfile
@@ -12,7 +15,10 @@ from pathlib import Path
 
 
 def main():
-    cmake, build, config, name = sys.argv[1:5]
+    cmake, build, config, name, bindir, docdir = sys.argv[1:7]
+    want = sorted(posixpath.normpath(posixpath.join(folder, file))
+                  for folder, file in [(bindir, name), (docdir, "LICENSE"),
+                                       (docdir, "README.md")])
     with tempfile.TemporaryDirectory() as prefix:
         # --config: a multi-configuration build installs only what is named.
         subprocess.run([cmake, "--install", build, "--prefix", prefix, "--config", config],
@@ -20,7 +26,8 @@ def main():
         installed = sorted(path.relative_to(prefix).as_posix()
                            for path in Path(prefix).rglob("*") if not path.is_dir())
     print("installed:", " ".join(installed) or "nothing")
-    return 0 if installed == [f"bin/{name}"] else 1
+    print("expected: ", " ".join(want))
+    return 0 if installed == want else 1
 
 
 if __name__ == "__main__":

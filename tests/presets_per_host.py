@@ -5,7 +5,7 @@ place of ${hostSystemName}, with VCPKG_ROOT unset and set. Also checks that
 each build and test preset asks for its configure preset's build type, and
 the sanitizer environment on macOS.
 
-    presets_per_host.py CMAKE CTEST
+    presets_per_host.py CMAKE CTEST CPACK
 """
 
 import json
@@ -18,19 +18,20 @@ import unittest
 from pathlib import Path
 
 PRESETS = Path(__file__).resolve().parent.parent / "CMakePresets.json"
-CMAKE = CTEST = ""  # set from the command line in main()
+CMAKE = CTEST = CPACK = ""  # set from the command line in main()
 
-LINUX = ["release", "test", "windows", "asan", "fuzz", "libcxx"]
-MACOS = ["release", "test", "asan"]
+LINUX = ["release", "test", "windows", "asan", "fuzz", "libcxx", "package", "package-windows"]
+MACOS = ["release", "test", "asan", "package"]
 WINDOWS = ["release", "test"]
 
-# host, VCPKG_ROOT, then the configure and build presets offered and the test presets offered.
+# host, VCPKG_ROOT, then the configure and build presets offered, the test
+# presets offered and the package presets offered.
 CASES = [
-    ("Linux", "", LINUX, [p for p in LINUX if p != "release"]),
-    ("Linux", "/opt/vcpkg", LINUX, [p for p in LINUX if p != "release"]),
-    ("Darwin", "", MACOS, ["test", "asan"]),
-    ("Windows", "", WINDOWS, ["test"]),
-    ("Windows", "C:/vcpkg", ["release", "test", "test-vcpkg"], ["test", "test-vcpkg"]),
+    ("Linux", "", LINUX, LINUX[1:], ["package", "package-windows"]),
+    ("Linux", "/opt/vcpkg", LINUX, LINUX[1:], ["package", "package-windows"]),
+    ("Darwin", "", MACOS, MACOS[1:], ["package"]),
+    ("Windows", "", WINDOWS, ["test"], []),
+    ("Windows", "C:/vcpkg", ["release", "test", "test-vcpkg"], ["test", "test-vcpkg"], []),
 ]
 
 
@@ -79,7 +80,7 @@ class PresetsPerHost(unittest.TestCase):
     def test_each_host_is_offered_what_works_there(self):
         text = PRESETS.read_text()
         self.assertIn("${hostSystemName}", text)
-        for host, vcpkg_root, configure_and_build, tests in CASES:
+        for host, vcpkg_root, configure_and_build, tests, packages in CASES:
             with self.subTest(host=host, VCPKG_ROOT=vcpkg_root), \
                     tempfile.TemporaryDirectory() as folder:
                 Path(folder, "CMakePresets.json").write_text(
@@ -89,12 +90,14 @@ class PresetsPerHost(unittest.TestCase):
                 self.assertEqual(offered([CMAKE, "--build", "--list-presets"], folder,
                                          vcpkg_root), configure_and_build)
                 self.assertEqual(offered([CTEST, "--list-presets"], folder, vcpkg_root), tests)
+                self.assertEqual(offered([CPACK, "--list-presets"], folder, vcpkg_root),
+                                 packages)
 
     def test_no_leak_detection_asked_for_where_there_is_none(self):
         # Apple's AddressSanitizer aborts every process that asks for it; on
         # Linux it is on by default.
         presets = json.loads(PRESETS.read_text())
-        for name in next(tests for host, _, _, tests in CASES if host == "Darwin"):
+        for name in next(tests for host, _, _, tests, _ in CASES if host == "Darwin"):
             with self.subTest(name):
                 asan_options = test_environment(presets, name).get("ASAN_OPTIONS", "")
                 self.assertNotIn("detect_leaks=1", asan_options.split(":"))
@@ -128,9 +131,9 @@ class PresetsPerHost(unittest.TestCase):
 
 
 def main():
-    global CMAKE, CTEST
-    CMAKE, CTEST = sys.argv[1:3]
-    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
+    global CMAKE, CTEST, CPACK
+    CMAKE, CTEST, CPACK = sys.argv[1:4]
+    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -35,6 +35,10 @@ CASES = [
 ]
 
 
+def macos_test_presets():
+    return next(case[3] for case in CASES if case[0] == "Darwin")
+
+
 def test_environment(presets, name):
     """The environment a test preset sets, its inherited presets' included."""
     preset = next(p for p in presets["testPresets"] if p["name"] == name)
@@ -97,7 +101,7 @@ class PresetsPerHost(unittest.TestCase):
         # Apple's AddressSanitizer aborts every process that asks for it; on
         # Linux it is on by default.
         presets = json.loads(PRESETS.read_text())
-        for name in next(tests for host, _, _, tests, _ in CASES if host == "Darwin"):
+        for name in macos_test_presets():
             with self.subTest(name):
                 asan_options = test_environment(presets, name).get("ASAN_OPTIONS", "")
                 self.assertNotIn("detect_leaks=1", asan_options.split(":"))
@@ -107,7 +111,7 @@ class PresetsPerHost(unittest.TestCase):
         # so on standard error, which the whole-program tests require empty.
         presets = json.loads(PRESETS.read_text())
         sanitized = []
-        for name in next(tests for host, _, _, tests in CASES if host == "Darwin"):
+        for name in macos_test_presets():
             configure = resolved(presets, "testPresets", name, lambda p: p.get("configurePreset"))
             flags = resolved(presets, "configurePresets", configure,
                              lambda p: p.get("cacheVariables", {}).get("CMAKE_CXX_FLAGS")) or ""

@@ -1,24 +1,31 @@
 #!/usr/bin/env python3
 """Installs a build into a temporary prefix, as the README's install line
-does, and checks that the program lands in the binaries' folder there (bin/
-but in the release archives' flat layout), README.md and LICENSE in the
-documents' folder, and nothing else anywhere.
+does, and checks what lands there: for an ordinary build, the program in
+bin/ and README.md and LICENSE in share/doc/inventory/; for a release
+archive's build, the three side by side, as a user unpacks them. Nothing
+else anywhere.
 
-    install_test.py CMAKE BUILD_DIR CONFIG PROGRAM_FILE_NAME BINDIR DOCDIR
+    install_test.py CMAKE BUILD_DIR CONFIG PROGRAM_FILE_NAME install|package
 """
 
-import posixpath
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
 
+def expected(layout, program):
+    if layout == "package":
+        return sorted([program, "LICENSE", "README.md"])
+    if layout == "install":
+        return sorted([f"bin/{program}", "share/doc/inventory/LICENSE",
+                       "share/doc/inventory/README.md"])
+    raise SystemExit(f"unknown layout {layout!r}: install or package")
+
+
 def main():
-    cmake, build, config, name, bindir, docdir = sys.argv[1:7]
-    want = sorted(posixpath.normpath(posixpath.join(folder, file))
-                  for folder, file in [(bindir, name), (docdir, "LICENSE"),
-                                       (docdir, "README.md")])
+    cmake, build, config, program, layout = sys.argv[1:6]
+    want = expected(layout, program)
     with tempfile.TemporaryDirectory() as prefix:
         # --config: a multi-configuration build installs only what is named.
         subprocess.run([cmake, "--install", build, "--prefix", prefix, "--config", config],

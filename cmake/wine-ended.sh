@@ -6,7 +6,7 @@
 set -eu
 test -d /proc/self
 ids=$(stat -c '%d %i' "$1")
-server=$(printf 'server-%x-%x' $ids)
+server=$(printf 'server-%x-%x' "${ids% *}" "${ids#* }")
 left=""
 for process in /proc/[0-9]*; do
     case $(readlink "$process/cwd" 2>/dev/null || true) in

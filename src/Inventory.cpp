@@ -27,11 +27,11 @@ Inventory::Inventory(bool interactive) : Inventory() {
     double enteredCost = 0.0;
 
     std::cout << "\nenter the item's id#: " << std::endl;
-    readNumber(std::cin, enteredNumber);
+    inventory::readNumber(std::cin, enteredNumber);
     std::cout << "enter the quantity of items: " << std::endl;
-    readNumber(std::cin, enteredQuantity);
+    inventory::readNumber(std::cin, enteredQuantity);
     std::cout << "enter the items cost per unit: " << std::endl;
-    readNumber(std::cin, enteredCost);
+    inventory::readNumber(std::cin, enteredCost);
 
     itemNumber = enteredNumber;
     quantity = enteredQuantity;

@@ -1,5 +1,4 @@
-#ifndef INVENTORY_H
-#define INVENTORY_H
+#pragma once
 
 #include <iosfwd>
 
@@ -45,5 +44,3 @@ private:
     double cost;
     double totalCost;
 };
-
-#endif

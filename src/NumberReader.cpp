@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ios>
 #include <istream>
 #include <limits>
 #include <streambuf>
@@ -72,6 +73,8 @@ void finish(std::istream& in, const Taker& taker, bool failed) {
 
 }  // namespace
 
+namespace inventory {
+
 std::istream& readNumber(std::istream& in, int& value) {
     const std::istream::sentry ready(in);
     if (!ready) {
@@ -131,3 +134,5 @@ std::istream& readNumber(std::istream& in, double& value) {
     finish(in, taker, failed);
     return in;
 }
+
+}  // namespace inventory

@@ -1,5 +1,4 @@
-#ifndef NUMBER_READER_H
-#define NUMBER_READER_H
+#pragma once
 
 #include <iosfwd>
 
@@ -19,6 +18,8 @@
 //   failbit set.
 // eofbit is set whenever the read reached the end of input.
 
+namespace inventory {
+
 // An optional sign and decimal digits.
 std::istream& readNumber(std::istream& in, int& value);
 
@@ -26,4 +27,4 @@ std::istream& readNumber(std::istream& in, int& value);
 // exponent (e or E, an optional sign, digits) after at least one digit.
 std::istream& readNumber(std::istream& in, double& value);
 
-#endif
+}  // namespace inventory

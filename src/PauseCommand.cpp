@@ -74,6 +74,8 @@ void waitForEnter() {
 
 }  // namespace
 
+namespace inventory {
+
 void runPauseCommand() {
 #ifdef _WIN32
     handToCommandProcessor();
@@ -85,3 +87,5 @@ void runPauseCommand() {
     }
 #endif
 }
+
+}  // namespace inventory

@@ -2,8 +2,6 @@
 
 #include <climits>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -16,25 +14,20 @@
 
 #include "Inventory.h"
 #include "NumberReader.h"
+#include "SameBits.h"
 
 // Only true or false can be the one argument: 5, 2.5 or a pointer would
 // otherwise turn into the flag and ask at the console.
-static_assert(std::is_constructible<Inventory, bool>::value, "console entry");
-static_assert(!std::is_convertible<bool, Inventory>::value, "no implicit item from a flag");
-static_assert(!std::is_constructible<Inventory, int>::value, "no item from one int");
-static_assert(!std::is_constructible<Inventory, double>::value, "no item from one double");
-static_assert(!std::is_constructible<Inventory, const char*>::value, "no item from a pointer");
+static_assert(std::is_constructible_v<Inventory, bool>, "console entry");
+static_assert(!std::is_convertible_v<bool, Inventory>, "no implicit item from a flag");
+static_assert(!std::is_constructible_v<Inventory, int>, "no item from one int");
+static_assert(!std::is_constructible_v<Inventory, double>, "no item from one double");
+static_assert(!std::is_constructible_v<Inventory, const char*>, "no item from a pointer");
 
 namespace {
 
-// Equal down to the bit, so that 0.0 and -0.0 count as different.
-bool sameDouble(double a, double b) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
+using inventory::readNumber;
+using inventory::test::sameBits;
 
 struct Fields {
     int itemNumber;
@@ -46,9 +39,9 @@ struct Fields {
 void expectFields(const Inventory& item, const Fields& want) {
     EXPECT_EQ(item.getItemNumber(), want.itemNumber);
     EXPECT_EQ(item.getQuantity(), want.quantity);
-    EXPECT_TRUE(sameDouble(item.getCost(), want.cost))
+    EXPECT_TRUE(sameBits(item.getCost(), want.cost))
         << "cost " << item.getCost() << ", want " << want.cost;
-    EXPECT_TRUE(sameDouble(item.getTotalCost(), want.totalCost))
+    EXPECT_TRUE(sameBits(item.getTotalCost(), want.totalCost))
         << "total " << item.getTotalCost() << ", want " << want.totalCost;
 }
 
@@ -68,8 +61,8 @@ std::string listing(const std::string& number, const std::string& quantity, cons
 }
 
 std::string listed(const Inventory& item, std::ostream& out) {
-    std::ostringstream text;
-    std::streambuf* const saved = out.rdbuf(text.rdbuf());
+    std::stringbuf text;
+    std::streambuf* const saved = out.rdbuf(&text);
     out << item;
     out.rdbuf(saved);
     return text.str();
@@ -111,8 +104,8 @@ std::vector<std::string> completedLines(const std::string& text) {
 class InventoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedIn = std::cin.rdbuf(input.rdbuf());
-        savedOut = std::cout.rdbuf(output.rdbuf());
+        savedIn = std::cin.rdbuf(&input);
+        savedOut = std::cout.rdbuf(&output);
         savedFlags = std::cout.flags();
         savedPrecision = std::cout.precision();
     }
@@ -131,12 +124,12 @@ protected:
     }
 
     std::string unread() {
-        const auto at = input.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+        const auto at = input.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
         return input.str().substr(static_cast<std::string::size_type>(at));
     }
 
-    std::stringstream input;
-    std::ostringstream output;
+    std::stringbuf input{std::ios_base::in};
+    std::stringbuf output{std::ios_base::out};
 
 private:
     std::streambuf* savedIn = nullptr;
@@ -345,7 +338,7 @@ TEST(NumberReaderTest, StoresZeroForTextAndNothingWhenNothingIsRead) {
         EXPECT_TRUE(readNumber(forInt, number).fail());
         EXPECT_TRUE(readNumber(forDouble, cost).fail());
         EXPECT_EQ(number, row.storesZero ? 0 : 5);
-        EXPECT_TRUE(sameDouble(cost, row.storesZero ? 0.0 : 2.5));
+        EXPECT_TRUE(sameBits(cost, row.storesZero ? 0.0 : 2.5));
     }
 
     std::istringstream failed("7");
@@ -360,7 +353,7 @@ TEST(NumberReaderTest, StoresZeroForTextAndNothingWhenNothingIsRead) {
 // console showed at each ask is kept.
 class ScriptedTerminal : public std::streambuf {
 public:
-    ScriptedTerminal(std::vector<std::string> chunks, const std::ostringstream& console)
+    ScriptedTerminal(std::vector<std::string> chunks, const std::stringbuf& console)
         : chunks_(std::move(chunks)), console_(console) {}
 
     std::vector<std::string> shownAtEachAsk;
@@ -379,7 +372,7 @@ protected:
 
 private:
     std::vector<std::string> chunks_;
-    const std::ostringstream& console_;
+    const std::stringbuf& console_;
 };
 
 TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
@@ -487,7 +480,7 @@ TEST_F(InventoryTest, EveryLineIsFlushedAsSoonAsItEnds) {
     }
     EXPECT_EQ(console.flushes, completedLines(std::string(kPrompts) + kNotice));
 
-    std::cout.rdbuf(output.rdbuf());
+    std::cout.rdbuf(&output);
 
     const Inventory item(7, 12, 3.5);
     FlushRecorder other;

@@ -8,7 +8,6 @@ otherwise turn their line ends into CR LF (core.autocrlf=true).
 
 import shutil
 import subprocess
-import sys
 import unittest
 from pathlib import Path
 

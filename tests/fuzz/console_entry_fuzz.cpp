@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -20,6 +18,7 @@
 
 #include "Inventory.h"
 #include "NumberReader.h"
+#include "SameBits.h"
 
 #ifndef __GLIBCXX__
 #error "the reference reads are libstdc++'s; build this target against libstdc++"
@@ -27,14 +26,15 @@
 
 namespace {
 
+using inventory::readNumber;
+using inventory::test::sameBits;
+
 void require(bool holds, const char* what, const std::string& seen) {
     if (!holds) {
-        std::fprintf(stderr, "broken: %s\n---\n%s\n---\n", what, seen.c_str());
+        std::cerr << "broken: " << what << "\n---\n" << seen << "\n---" << std::endl;
         std::abort();
     }
 }
-
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::string unread(std::istream& in) {
     return std::string(std::istreambuf_iterator<char>(in.rdbuf()), {});
@@ -134,11 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The entry starts its values at 0.
     want = readWithLibrary(text, Reads{});
 
-    std::istringstream input(text);
-    std::ostringstream output;
+    std::stringbuf input(text, std::ios_base::in);
+    std::stringbuf output(std::ios_base::out);
     // Each input starts on fresh streams: rdbuf() clears the state flags.
-    std::streambuf* const savedIn = std::cin.rdbuf(input.rdbuf());
-    std::streambuf* const savedOut = std::cout.rdbuf(output.rdbuf());
+    std::streambuf* const savedIn = std::cin.rdbuf(&input);
+    std::streambuf* const savedOut = std::cout.rdbuf(&output);
     const std::ios_base::fmtflags savedFlags = std::cout.flags();
     const std::streamsize savedPrecision = std::cout.precision();
     {

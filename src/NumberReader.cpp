@@ -71,6 +71,39 @@ void finish(std::istream& in, const Taker& taker, bool failed) {
     in.setstate(state);
 }
 
+// For a read ended by what the stream buffer threw (or bad_alloc as the text
+// grew): sets badbit, as the library's own reads do, and tells whether
+// exceptions() asks for it. setstate then raises ios_base::failure, caught
+// here so that the caller passes on the buffer's exception instead.
+bool setBadbitAsked(std::istream& in) {
+    try {
+        in.setstate(std::ios_base::badbit);
+    } catch (const std::ios_base::failure&) {
+        return true;
+    }
+    return false;
+}
+
+// An optional sign and digits; whether there were digits.
+bool takeInteger(Taker& taker) {
+    taker.takeIf(isSign);
+    return taker.takeDigits();
+}
+
+// An optional sign, digits with at most one point, and an exponent; whether
+// the text is a complete number.
+bool takeDecimal(Taker& taker) {
+    taker.takeIf(isSign);
+    const bool wholeDigits = taker.takeDigits();
+    const bool fractionDigits = taker.takeIf(isPoint) && taker.takeDigits();
+    bool complete = wholeDigits || fractionDigits;
+    if (complete && taker.takeIf(isExponentMark)) {
+        taker.takeIf(isSign);
+        complete = taker.takeDigits();
+    }
+    return complete;
+}
+
 }  // namespace
 
 namespace inventory {
@@ -81,9 +114,19 @@ std::istream& readNumber(std::istream& in, int& value) {
         return in;
     }
     Taker taker(*in.rdbuf());
-    taker.takeIf(isSign);
+    bool digits = false;
+    // Only the taking is guarded: the exception that finish() may raise for
+    // failbit or eofbit is the stream's own and goes on as it is.
+    try {
+        digits = takeInteger(taker);
+    } catch (...) {
+        if (setBadbitAsked(in)) {
+            throw;
+        }
+        return in;
+    }
     bool failed = true;
-    if (!taker.takeDigits()) {
+    if (!digits) {
         value = 0;
     } else {
         // Any number of digits: strtoll holds the ones beyond its range at its limits.
@@ -107,15 +150,15 @@ std::istream& readNumber(std::istream& in, double& value) {
         return in;
     }
     Taker taker(*in.rdbuf());
-    taker.takeIf(isSign);
-    const bool wholeDigits = taker.takeDigits();
-    const bool fractionDigits = taker.takeIf(isPoint) && taker.takeDigits();
-    bool complete = wholeDigits || fractionDigits;
-    if (complete && taker.takeIf(isExponentMark)) {
-        taker.takeIf(isSign);
-        complete = taker.takeDigits();
+    bool complete = false;
+    try {
+        complete = takeDecimal(taker);
+    } catch (...) {
+        if (setBadbitAsked(in)) {
+            throw;
+        }
+        return in;
     }
-
     bool failed = true;
     if (!complete) {
         value = 0.0;

@@ -17,6 +17,10 @@
 // - end of input, or a stream not good, before any character: nothing stored,
 //   failbit set.
 // eofbit is set whenever the read reached the end of input.
+//
+// Should the stream buffer throw while the number is taken (or memory run out
+// as its text grows), nothing is stored and badbit is set; the exception is
+// passed on only when the stream's exceptions() asks for badbit.
 
 namespace inventory {
 

@@ -15,6 +15,7 @@
 #include "Inventory.h"
 #include "NumberReader.h"
 #include "SameBits.h"
+#include "ThrowingBuffer.h"
 
 // Only true or false can be the one argument: 5, 2.5 or a pointer would
 // otherwise turn into the flag and ask at the console.
@@ -27,7 +28,9 @@ static_assert(!std::is_constructible_v<Inventory, const char*>, "no item from a 
 namespace {
 
 using inventory::readNumber;
+using inventory::test::BufferFault;
 using inventory::test::sameBits;
+using inventory::test::ThrowingAfterText;
 
 struct Fields {
     int itemNumber;
@@ -346,6 +349,54 @@ TEST(NumberReaderTest, StoresZeroForTextAndNothingWhenNothingIsRead) {
     int number = 5;
     EXPECT_TRUE(readNumber(failed, number).fail());
     EXPECT_EQ(number, 5) << "a stream that already failed stores nothing";
+}
+
+// A buffer that throws in the middle of a number ends the read as `in >> value`
+// ends it: badbit alone set, nothing stored, and the buffer's own exception
+// passed on only when exceptions() asks for badbit.
+TEST(NumberReaderTest, BufferThatThrowsSetsBadbitAndPassesItsExceptionOnOnlyIfAsked) {
+    const std::ios_base::iostate badbit = std::ios_base::badbit;
+    const std::ios_base::iostate failbit = std::ios_base::failbit;
+    const std::ios_base::iostate eofbit = std::ios_base::eofbit;
+    const struct {
+        const char* text;
+        bool asDouble;
+        std::ios_base::iostate exceptions;
+    } rows[] = {
+        {"12", false, std::ios_base::goodbit},
+        {"12", true, std::ios_base::goodbit},
+        {" -1.5e+", true, std::ios_base::goodbit},
+        {"12", false, failbit | eofbit},
+        {"12", true, failbit | eofbit},
+        {"12", false, badbit},
+        {"12", true, badbit},
+        {" -1.5e+", true, badbit | failbit},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << "text \"" << row.text << "\", " << (row.asDouble ? "double" : "int")
+                     << ", exceptions " << row.exceptions);
+        ThrowingAfterText buffer(row.text);
+        std::istream in(&buffer);
+        in.exceptions(row.exceptions);
+        int number = 5;
+        double cost = 2.5;
+        bool passedOn = false;
+        try {
+            if (row.asDouble) {
+                readNumber(in, cost);
+            } else {
+                readNumber(in, number);
+            }
+        } catch (const BufferFault&) {
+            passedOn = true;
+        }
+        EXPECT_EQ(passedOn, (row.exceptions & badbit) != 0);
+        EXPECT_EQ(in.rdstate(), badbit);
+        EXPECT_EQ(number, 5);
+        EXPECT_TRUE(sameBits(cost, 2.5));
+        EXPECT_EQ(buffer.unread(), "") << "the text before the fault is taken";
+    }
 }
 
 // A terminal at which the user types `chunks[i]` at the i-th ask for input;

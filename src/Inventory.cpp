@@ -39,7 +39,15 @@ Inventory::Inventory(bool interactive) : Inventory() {
     setTotalCost();
 }
 
-Inventory::~Inventory() { std::cout << "\nThe destructor was here" << std::endl; }
+Inventory::~Inventory() {
+    // A destructor must not throw, whatever exceptions() standard output was
+    // given: a notice that cannot be written has set badbit on the stream
+    // before the exception, and the failure stays there for main to find.
+    try {
+        std::cout << "\nThe destructor was here" << std::endl;
+    } catch (...) {
+    }
+}
 
 void Inventory::setItemNumber(int number) { itemNumber = number; }
 

@@ -14,7 +14,8 @@ public:
     // and silently ask at the console.
     template <typename T>
     Inventory(T) = delete;
-    // Writes a notice to standard output.
+    // Writes a notice to standard output; throws nothing, a failed write
+    // leaves badbit set on the stream.
     ~Inventory();
 
     // Every item announces its own end, so a copy would add a notice of its

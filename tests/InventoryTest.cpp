@@ -114,6 +114,7 @@ protected:
     }
 
     void TearDown() override {
+        std::cout.exceptions(std::ios_base::goodbit);
         std::cin.rdbuf(savedIn);
         std::cout.rdbuf(savedOut);
         std::cout.flags(savedFlags);
@@ -520,6 +521,38 @@ TEST_F(InventoryTest, EveryItemWritesItsNoticeWhenDestroyed) {
         EXPECT_EQ(output.str(), "");
     }
     EXPECT_EQ(output.str(), std::string(kNotice) + kNotice + kNotice);
+}
+
+// Output that never arrives: every character refused, as on a full disk.
+class FullDevice : public std::streambuf {};
+
+// Output whose buffer throws an exception of its own.
+class ThrowingDevice : public std::streambuf {
+protected:
+    int_type overflow(int_type /*unused*/) override { throw BufferFault(); }
+};
+
+// The notice cannot throw out of the destructor, even where standard output is
+// set to throw on failure: the item is destroyed, and the failure stays in the
+// stream's state, where the program's last check finds it.
+TEST_F(InventoryTest, NoticeThatCannotBeWrittenLeavesTheStreamBadWithoutThrowing) {
+    FullDevice full;
+    ThrowingDevice throwing;
+    const struct {
+        const char* name;
+        std::streambuf* device;
+    } rows[] = {{"full", &full}, {"throwing", &throwing}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::cout.rdbuf(row.device);
+        std::cout.exceptions(std::ios_base::badbit);
+        {
+            const Inventory item;
+            EXPECT_TRUE(std::cout.good());
+        }
+        EXPECT_TRUE(std::cout.bad());
+        std::cout.exceptions(std::ios_base::goodbit);
+    }
 }
 
 TEST_F(InventoryTest, EveryLineIsFlushedAsSoonAsItEnds) {

@@ -41,11 +41,12 @@ Inventory::Inventory(bool interactive) : Inventory() {
 
 Inventory::~Inventory() {
     // A destructor must not throw, whatever exceptions() standard output was
-    // given: a notice that cannot be written has set badbit on the stream
-    // before the exception, and the failure stays there for main to find.
+    // given.
     try {
         std::cout << "\nThe destructor was here" << std::endl;
     } catch (...) {
+        // The stream set badbit before it threw, and the failure stays there
+        // for main's last check.
     }
 }
 
@@ -71,6 +72,7 @@ double Inventory::getCost() const { return cost; }
 
 double Inventory::getTotalCost() const { return totalCost; }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): the interface has it non-const
 void Inventory::displayItem() { std::cout << *this; }
 
 std::ostream& operator<<(std::ostream& out, const Inventory& item) {

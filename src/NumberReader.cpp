@@ -21,7 +21,7 @@ bool isExponentMark(char c) { return c == 'e' || c == 'E'; }
 // refused unread.
 class Taker {
 public:
-    explicit Taker(std::streambuf& buffer) : buffer_(buffer) {}
+    explicit Taker(std::streambuf& buffer) : buffer_(&buffer) {}
 
     bool takeIf(bool (*accepts)(char)) {
         // Once the end is met, the buffer is not asked again: at a terminal
@@ -29,7 +29,7 @@ public:
         if (atEnd_) {
             return false;
         }
-        const Traits::int_type next = buffer_.sgetc();
+        const Traits::int_type next = buffer_->sgetc();
         if (Traits::eq_int_type(next, Traits::eof())) {
             atEnd_ = true;
             return false;
@@ -39,7 +39,7 @@ public:
             return false;
         }
         text_ += c;
-        buffer_.sbumpc();
+        buffer_->sbumpc();
         return true;
     }
 
@@ -55,7 +55,7 @@ public:
     bool atEnd() const { return atEnd_; }
 
 private:
-    std::streambuf& buffer_;
+    std::streambuf* buffer_;
     std::string text_;
     bool atEnd_ = false;
 };

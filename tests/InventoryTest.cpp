@@ -406,13 +406,13 @@ TEST(NumberReaderTest, BufferThatThrowsSetsBadbitAndPassesItsExceptionOnOnlyIfAs
 class ScriptedTerminal : public std::streambuf {
 public:
     ScriptedTerminal(std::vector<std::string> chunks, const std::stringbuf& console)
-        : chunks_(std::move(chunks)), console_(console) {}
+        : chunks_(std::move(chunks)), console_(&console) {}
 
     std::vector<std::string> shownAtEachAsk;
 
 protected:
     int_type underflow() override {
-        shownAtEachAsk.push_back(console_.str());
+        shownAtEachAsk.push_back(console_->str());
         const std::size_t ask = shownAtEachAsk.size() - 1;
         if (ask >= chunks_.size() || chunks_[ask].empty()) {
             return traits_type::eof();
@@ -424,7 +424,7 @@ protected:
 
 private:
     std::vector<std::string> chunks_;
-    const std::stringbuf& console_;
+    const std::stringbuf* console_;
 };
 
 TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
@@ -435,7 +435,7 @@ TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
     expectFields(item, {7, 12, 3.0, 36.0});
     EXPECT_FALSE(std::cin.fail());
     EXPECT_TRUE(std::cin.eof());
-    EXPECT_LE(terminal.shownAtEachAsk.size(), 2u) << "the user would have to end the input twice";
+    EXPECT_LE(terminal.shownAtEachAsk.size(), 2U) << "the user would have to end the input twice";
 }
 
 // Each number typed only once asked for it, as a user at a terminal does.
@@ -517,7 +517,7 @@ TEST_F(InventoryTest, EveryItemWritesItsNoticeWhenDestroyed) {
     {
         const Inventory a;
         const Inventory b(1, 2, 3.0);
-        Inventory c[1];
+        const Inventory c[1];
         EXPECT_EQ(output.str(), "");
     }
     EXPECT_EQ(output.str(), std::string(kNotice) + kNotice + kNotice);

@@ -45,9 +45,7 @@ void require(bool holds, const char* what, const std::string& seen, const char* 
     }
 }
 
-std::string unread(std::istream& in) {
-    return std::string(std::istreambuf_iterator<char>(in.rdbuf()), {});
-}
+std::string unread(std::istream& in) { return {std::istreambuf_iterator<char>(in.rdbuf()), {}}; }
 
 // What the three reads of the entry (integer, integer, double) store and leave.
 struct Reads {
@@ -69,7 +67,7 @@ struct Source {
     std::ios_base::iostate exceptions;
 };
 
-const std::array<Source, 3> kSources = {{
+constexpr std::array<Source, 3> kSources = {{
     {"from a string", false, std::ios_base::goodbit},
     {"from a buffer that throws", true, std::ios_base::goodbit},
     {"from a buffer that throws, exceptions for badbit", true, std::ios_base::badbit},
@@ -147,7 +145,7 @@ void checkListing(const Inventory& item) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string text(data, data + size);
     // Values other than 0 to start with, so that storing 0 and storing
     // nothing differ.
     Reads start;

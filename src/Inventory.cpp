@@ -27,11 +27,11 @@ Inventory::Inventory(bool interactive) : Inventory() {
     double enteredCost = 0.0;
 
     std::cout << "\nenter the item's id#: " << std::endl;
-    readNumber(std::cin, enteredNumber);
+    inventory::readNumber(std::cin, enteredNumber);
     std::cout << "enter the quantity of items: " << std::endl;
-    readNumber(std::cin, enteredQuantity);
+    inventory::readNumber(std::cin, enteredQuantity);
     std::cout << "enter the items cost per unit: " << std::endl;
-    readNumber(std::cin, enteredCost);
+    inventory::readNumber(std::cin, enteredCost);
 
     itemNumber = enteredNumber;
     quantity = enteredQuantity;
@@ -39,7 +39,16 @@ Inventory::Inventory(bool interactive) : Inventory() {
     setTotalCost();
 }
 
-Inventory::~Inventory() { std::cout << "\nThe destructor was here" << std::endl; }
+Inventory::~Inventory() {
+    // A destructor must not throw, whatever exceptions() standard output was
+    // given.
+    try {
+        std::cout << "\nThe destructor was here" << std::endl;
+    } catch (...) {
+        // The stream set badbit before it threw, and the failure stays there
+        // for main's last check.
+    }
+}
 
 void Inventory::setItemNumber(int number) { itemNumber = number; }
 
@@ -63,6 +72,7 @@ double Inventory::getCost() const { return cost; }
 
 double Inventory::getTotalCost() const { return totalCost; }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): the interface has it non-const
 void Inventory::displayItem() { std::cout << *this; }
 
 std::ostream& operator<<(std::ostream& out, const Inventory& item) {

@@ -1,5 +1,4 @@
-#ifndef INVENTORY_H
-#define INVENTORY_H
+#pragma once
 
 #include <iosfwd>
 
@@ -15,7 +14,8 @@ public:
     // and silently ask at the console.
     template <typename T>
     Inventory(T) = delete;
-    // Writes a notice to standard output.
+    // Writes a notice to standard output; throws nothing, a failed write
+    // leaves badbit set on the stream.
     ~Inventory();
 
     // Every item announces its own end, so a copy would add a notice of its
@@ -45,5 +45,3 @@ private:
     double cost;
     double totalCost;
 };
-
-#endif

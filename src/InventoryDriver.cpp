@@ -1,3 +1,4 @@
+#include <array>
 #include <iostream>
 
 #include "Inventory.h"
@@ -5,10 +6,10 @@
 
 int main() {
     {
-        Inventory entered(true);
+        const Inventory entered(true);
         std::cout << entered << std::endl;  // also flushes before the command runs
 
-        runPauseCommand();
+        inventory::runPauseCommand();
 
         Inventory item1;
         item1.setQuantity(10);
@@ -16,7 +17,7 @@ int main() {
         item1.setCost(99.99);
         std::cout << item1;
 
-        Inventory item2(2, 1000, 4.99);
+        const Inventory item2(2, 1000, 4.99);
         std::cout << item2;
 
         Inventory item3(3, 7644, 2.84);
@@ -24,7 +25,7 @@ int main() {
         item3.setQuantity(6500);
         std::cout << item3;
 
-        Inventory items[3];
+        std::array<Inventory, 3> items;
         items[0].setItemNumber(4);
         items[0].setQuantity(1900);
         items[0].setCost(5.5);

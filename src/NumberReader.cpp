@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ios>
 #include <istream>
 #include <limits>
 #include <streambuf>
@@ -20,7 +21,7 @@ bool isExponentMark(char c) { return c == 'e' || c == 'E'; }
 // refused unread.
 class Taker {
 public:
-    explicit Taker(std::streambuf& buffer) : buffer_(buffer) {}
+    explicit Taker(std::streambuf& buffer) : buffer_(&buffer) {}
 
     bool takeIf(bool (*accepts)(char)) {
         // Once the end is met, the buffer is not asked again: at a terminal
@@ -28,7 +29,7 @@ public:
         if (atEnd_) {
             return false;
         }
-        const Traits::int_type next = buffer_.sgetc();
+        const Traits::int_type next = buffer_->sgetc();
         if (Traits::eq_int_type(next, Traits::eof())) {
             atEnd_ = true;
             return false;
@@ -38,7 +39,7 @@ public:
             return false;
         }
         text_ += c;
-        buffer_.sbumpc();
+        buffer_->sbumpc();
         return true;
     }
 
@@ -54,7 +55,7 @@ public:
     bool atEnd() const { return atEnd_; }
 
 private:
-    std::streambuf& buffer_;
+    std::streambuf* buffer_;
     std::string text_;
     bool atEnd_ = false;
 };
@@ -70,7 +71,42 @@ void finish(std::istream& in, const Taker& taker, bool failed) {
     in.setstate(state);
 }
 
+// For a read ended by what the stream buffer threw (or bad_alloc as the text
+// grew): sets badbit, as the library's own reads do, and tells whether
+// exceptions() asks for it. setstate then raises ios_base::failure, caught
+// here so that the caller passes on the buffer's exception instead.
+bool setBadbitAsked(std::istream& in) {
+    try {
+        in.setstate(std::ios_base::badbit);
+    } catch (const std::ios_base::failure&) {
+        return true;
+    }
+    return false;
+}
+
+// An optional sign and digits; whether there were digits.
+bool takeInteger(Taker& taker) {
+    taker.takeIf(isSign);
+    return taker.takeDigits();
+}
+
+// An optional sign, digits with at most one point, and an exponent; whether
+// the text is a complete number.
+bool takeDecimal(Taker& taker) {
+    taker.takeIf(isSign);
+    const bool wholeDigits = taker.takeDigits();
+    const bool fractionDigits = taker.takeIf(isPoint) && taker.takeDigits();
+    bool complete = wholeDigits || fractionDigits;
+    if (complete && taker.takeIf(isExponentMark)) {
+        taker.takeIf(isSign);
+        complete = taker.takeDigits();
+    }
+    return complete;
+}
+
 }  // namespace
+
+namespace inventory {
 
 std::istream& readNumber(std::istream& in, int& value) {
     const std::istream::sentry ready(in);
@@ -78,9 +114,19 @@ std::istream& readNumber(std::istream& in, int& value) {
         return in;
     }
     Taker taker(*in.rdbuf());
-    taker.takeIf(isSign);
+    bool digits = false;
+    // Only the taking is guarded: the exception that finish() may raise for
+    // failbit or eofbit is the stream's own and goes on as it is.
+    try {
+        digits = takeInteger(taker);
+    } catch (...) {
+        if (setBadbitAsked(in)) {
+            throw;
+        }
+        return in;
+    }
     bool failed = true;
-    if (!taker.takeDigits()) {
+    if (!digits) {
         value = 0;
     } else {
         // Any number of digits: strtoll holds the ones beyond its range at its limits.
@@ -104,15 +150,15 @@ std::istream& readNumber(std::istream& in, double& value) {
         return in;
     }
     Taker taker(*in.rdbuf());
-    taker.takeIf(isSign);
-    const bool wholeDigits = taker.takeDigits();
-    const bool fractionDigits = taker.takeIf(isPoint) && taker.takeDigits();
-    bool complete = wholeDigits || fractionDigits;
-    if (complete && taker.takeIf(isExponentMark)) {
-        taker.takeIf(isSign);
-        complete = taker.takeDigits();
+    bool complete = false;
+    try {
+        complete = takeDecimal(taker);
+    } catch (...) {
+        if (setBadbitAsked(in)) {
+            throw;
+        }
+        return in;
     }
-
     bool failed = true;
     if (!complete) {
         value = 0.0;
@@ -131,3 +177,5 @@ std::istream& readNumber(std::istream& in, double& value) {
     finish(in, taker, failed);
     return in;
 }
+
+}  // namespace inventory

@@ -1,5 +1,4 @@
-#ifndef NUMBER_READER_H
-#define NUMBER_READER_H
+#pragma once
 
 #include <iosfwd>
 
@@ -18,6 +17,12 @@
 // - end of input, or a stream not good, before any character: nothing stored,
 //   failbit set.
 // eofbit is set whenever the read reached the end of input.
+//
+// Should the stream buffer throw while the number is taken (or memory run out
+// as its text grows), nothing is stored and badbit is set; the exception is
+// passed on only when the stream's exceptions() asks for badbit.
+
+namespace inventory {
 
 // An optional sign and decimal digits.
 std::istream& readNumber(std::istream& in, int& value);
@@ -26,4 +31,4 @@ std::istream& readNumber(std::istream& in, int& value);
 // exponent (e or E, an optional sign, digits) after at least one digit.
 std::istream& readNumber(std::istream& in, double& value);
 
-#endif
+}  // namespace inventory

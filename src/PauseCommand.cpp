@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@ namespace {
 
 void handToCommandProcessor() {
     // Whatever the command does or returns, the run goes on.
+    // NOLINTNEXTLINE(cert-env33-c): the program hands "pause" to the command processor
     [[maybe_unused]] const int status = std::system("pause");
 }
 
@@ -74,6 +76,8 @@ void waitForEnter() {
 
 }  // namespace
 
+namespace inventory {
+
 void runPauseCommand() {
 #ifdef _WIN32
     handToCommandProcessor();
@@ -85,3 +89,5 @@ void runPauseCommand() {
     }
 #endif
 }
+
+}  // namespace inventory

@@ -2,8 +2,6 @@
 
 #include <climits>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -16,25 +14,23 @@
 
 #include "Inventory.h"
 #include "NumberReader.h"
+#include "SameBits.h"
+#include "ThrowingBuffer.h"
 
 // Only true or false can be the one argument: 5, 2.5 or a pointer would
 // otherwise turn into the flag and ask at the console.
-static_assert(std::is_constructible<Inventory, bool>::value, "console entry");
-static_assert(!std::is_convertible<bool, Inventory>::value, "no implicit item from a flag");
-static_assert(!std::is_constructible<Inventory, int>::value, "no item from one int");
-static_assert(!std::is_constructible<Inventory, double>::value, "no item from one double");
-static_assert(!std::is_constructible<Inventory, const char*>::value, "no item from a pointer");
+static_assert(std::is_constructible_v<Inventory, bool>, "console entry");
+static_assert(!std::is_convertible_v<bool, Inventory>, "no implicit item from a flag");
+static_assert(!std::is_constructible_v<Inventory, int>, "no item from one int");
+static_assert(!std::is_constructible_v<Inventory, double>, "no item from one double");
+static_assert(!std::is_constructible_v<Inventory, const char*>, "no item from a pointer");
 
 namespace {
 
-// Equal down to the bit, so that 0.0 and -0.0 count as different.
-bool sameDouble(double a, double b) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
+using inventory::readNumber;
+using inventory::test::BufferFault;
+using inventory::test::sameBits;
+using inventory::test::ThrowingAfterText;
 
 struct Fields {
     int itemNumber;
@@ -46,9 +42,9 @@ struct Fields {
 void expectFields(const Inventory& item, const Fields& want) {
     EXPECT_EQ(item.getItemNumber(), want.itemNumber);
     EXPECT_EQ(item.getQuantity(), want.quantity);
-    EXPECT_TRUE(sameDouble(item.getCost(), want.cost))
+    EXPECT_TRUE(sameBits(item.getCost(), want.cost))
         << "cost " << item.getCost() << ", want " << want.cost;
-    EXPECT_TRUE(sameDouble(item.getTotalCost(), want.totalCost))
+    EXPECT_TRUE(sameBits(item.getTotalCost(), want.totalCost))
         << "total " << item.getTotalCost() << ", want " << want.totalCost;
 }
 
@@ -68,8 +64,8 @@ std::string listing(const std::string& number, const std::string& quantity, cons
 }
 
 std::string listed(const Inventory& item, std::ostream& out) {
-    std::ostringstream text;
-    std::streambuf* const saved = out.rdbuf(text.rdbuf());
+    std::stringbuf text;
+    std::streambuf* const saved = out.rdbuf(&text);
     out << item;
     out.rdbuf(saved);
     return text.str();
@@ -111,13 +107,14 @@ std::vector<std::string> completedLines(const std::string& text) {
 class InventoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedIn = std::cin.rdbuf(input.rdbuf());
-        savedOut = std::cout.rdbuf(output.rdbuf());
+        savedIn = std::cin.rdbuf(&input);
+        savedOut = std::cout.rdbuf(&output);
         savedFlags = std::cout.flags();
         savedPrecision = std::cout.precision();
     }
 
     void TearDown() override {
+        std::cout.exceptions(std::ios_base::goodbit);
         std::cin.rdbuf(savedIn);
         std::cout.rdbuf(savedOut);
         std::cout.flags(savedFlags);
@@ -131,12 +128,12 @@ protected:
     }
 
     std::string unread() {
-        const auto at = input.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+        const auto at = input.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
         return input.str().substr(static_cast<std::string::size_type>(at));
     }
 
-    std::stringstream input;
-    std::ostringstream output;
+    std::stringbuf input{std::ios_base::in};
+    std::stringbuf output{std::ios_base::out};
 
 private:
     std::streambuf* savedIn = nullptr;
@@ -345,7 +342,7 @@ TEST(NumberReaderTest, StoresZeroForTextAndNothingWhenNothingIsRead) {
         EXPECT_TRUE(readNumber(forInt, number).fail());
         EXPECT_TRUE(readNumber(forDouble, cost).fail());
         EXPECT_EQ(number, row.storesZero ? 0 : 5);
-        EXPECT_TRUE(sameDouble(cost, row.storesZero ? 0.0 : 2.5));
+        EXPECT_TRUE(sameBits(cost, row.storesZero ? 0.0 : 2.5));
     }
 
     std::istringstream failed("7");
@@ -355,19 +352,67 @@ TEST(NumberReaderTest, StoresZeroForTextAndNothingWhenNothingIsRead) {
     EXPECT_EQ(number, 5) << "a stream that already failed stores nothing";
 }
 
+// A buffer that throws in the middle of a number ends the read as `in >> value`
+// ends it: badbit alone set, nothing stored, and the buffer's own exception
+// passed on only when exceptions() asks for badbit.
+TEST(NumberReaderTest, BufferThatThrowsSetsBadbitAndPassesItsExceptionOnOnlyIfAsked) {
+    const std::ios_base::iostate badbit = std::ios_base::badbit;
+    const std::ios_base::iostate failbit = std::ios_base::failbit;
+    const std::ios_base::iostate eofbit = std::ios_base::eofbit;
+    const struct {
+        const char* text;
+        bool asDouble;
+        std::ios_base::iostate exceptions;
+    } rows[] = {
+        {"12", false, std::ios_base::goodbit},
+        {"12", true, std::ios_base::goodbit},
+        {" -1.5e+", true, std::ios_base::goodbit},
+        {"12", false, failbit | eofbit},
+        {"12", true, failbit | eofbit},
+        {"12", false, badbit},
+        {"12", true, badbit},
+        {" -1.5e+", true, badbit | failbit},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << "text \"" << row.text << "\", " << (row.asDouble ? "double" : "int")
+                     << ", exceptions " << row.exceptions);
+        ThrowingAfterText buffer(row.text);
+        std::istream in(&buffer);
+        in.exceptions(row.exceptions);
+        int number = 5;
+        double cost = 2.5;
+        bool passedOn = false;
+        try {
+            if (row.asDouble) {
+                readNumber(in, cost);
+            } else {
+                readNumber(in, number);
+            }
+        } catch (const BufferFault&) {
+            passedOn = true;
+        }
+        EXPECT_EQ(passedOn, (row.exceptions & badbit) != 0);
+        EXPECT_EQ(in.rdstate(), badbit);
+        EXPECT_EQ(number, 5);
+        EXPECT_TRUE(sameBits(cost, 2.5));
+        EXPECT_EQ(buffer.unread(), "") << "the text before the fault is taken";
+    }
+}
+
 // A terminal at which the user types `chunks[i]` at the i-th ask for input;
 // an empty chunk, or none left, ends the input there (Ctrl-D). What the
 // console showed at each ask is kept.
 class ScriptedTerminal : public std::streambuf {
 public:
-    ScriptedTerminal(std::vector<std::string> chunks, const std::ostringstream& console)
-        : chunks_(std::move(chunks)), console_(console) {}
+    ScriptedTerminal(std::vector<std::string> chunks, const std::stringbuf& console)
+        : chunks_(std::move(chunks)), console_(&console) {}
 
     std::vector<std::string> shownAtEachAsk;
 
 protected:
     int_type underflow() override {
-        shownAtEachAsk.push_back(console_.str());
+        shownAtEachAsk.push_back(console_->str());
         const std::size_t ask = shownAtEachAsk.size() - 1;
         if (ask >= chunks_.size() || chunks_[ask].empty()) {
             return traits_type::eof();
@@ -379,7 +424,7 @@ protected:
 
 private:
     std::vector<std::string> chunks_;
-    const std::ostringstream& console_;
+    const std::stringbuf* console_;
 };
 
 TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
@@ -390,7 +435,7 @@ TEST_F(InventoryTest, ConsoleEntryStopsAtTheEndOfInputTheUserTyped) {
     expectFields(item, {7, 12, 3.0, 36.0});
     EXPECT_FALSE(std::cin.fail());
     EXPECT_TRUE(std::cin.eof());
-    EXPECT_LE(terminal.shownAtEachAsk.size(), 2u) << "the user would have to end the input twice";
+    EXPECT_LE(terminal.shownAtEachAsk.size(), 2U) << "the user would have to end the input twice";
 }
 
 // Each number typed only once asked for it, as a user at a terminal does.
@@ -472,10 +517,42 @@ TEST_F(InventoryTest, EveryItemWritesItsNoticeWhenDestroyed) {
     {
         const Inventory a;
         const Inventory b(1, 2, 3.0);
-        Inventory c[1];
+        const Inventory c[1];
         EXPECT_EQ(output.str(), "");
     }
     EXPECT_EQ(output.str(), std::string(kNotice) + kNotice + kNotice);
+}
+
+// Output that never arrives: every character refused, as on a full disk.
+class FullDevice : public std::streambuf {};
+
+// Output whose buffer throws an exception of its own.
+class ThrowingDevice : public std::streambuf {
+protected:
+    int_type overflow(int_type /*unused*/) override { throw BufferFault(); }
+};
+
+// The notice cannot throw out of the destructor, even where standard output is
+// set to throw on failure: the item is destroyed, and the failure stays in the
+// stream's state, where the program's last check finds it.
+TEST_F(InventoryTest, NoticeThatCannotBeWrittenLeavesTheStreamBadWithoutThrowing) {
+    FullDevice full;
+    ThrowingDevice throwing;
+    const struct {
+        const char* name;
+        std::streambuf* device;
+    } rows[] = {{"full", &full}, {"throwing", &throwing}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::cout.rdbuf(row.device);
+        std::cout.exceptions(std::ios_base::badbit);
+        {
+            const Inventory item;
+            EXPECT_TRUE(std::cout.good());
+        }
+        EXPECT_TRUE(std::cout.bad());
+        std::cout.exceptions(std::ios_base::goodbit);
+    }
 }
 
 TEST_F(InventoryTest, EveryLineIsFlushedAsSoonAsItEnds) {
@@ -487,7 +564,7 @@ TEST_F(InventoryTest, EveryLineIsFlushedAsSoonAsItEnds) {
     }
     EXPECT_EQ(console.flushes, completedLines(std::string(kPrompts) + kNotice));
 
-    std::cout.rdbuf(output.rdbuf());
+    std::cout.rdbuf(&output);
 
     const Inventory item(7, 12, 3.5);
     FlushRecorder other;

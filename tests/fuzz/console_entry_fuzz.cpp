@@ -4,15 +4,16 @@
 // reads numbers exactly as the console entry must (other standard libraries
 // take hexadecimal text, "inf" or "nan", or fail on letters after a number):
 // the same bytes read both ways must store the same values, bit for bit, and
-// leave the same stream state and the same text unread. The entry itself must
-// store what was read, write its prompts as they are and list the item as four
-// labelled lines.
+// leave the same stream state and the same text unread; and so they must
+// where the stream buffer throws at the end of the bytes, with the stream's
+// exceptions off or asking for badbit. The entry itself must store what was
+// read, write its prompts as they are and list the item as four labelled
+// lines.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -20,6 +21,8 @@
 
 #include "Inventory.h"
 #include "NumberReader.h"
+#include "SameBits.h"
+#include "ThrowingBuffer.h"
 
 #ifndef __GLIBCXX__
 #error "the reference reads are libstdc++'s; build this target against libstdc++"
@@ -27,50 +30,78 @@
 
 namespace {
 
-void require(bool holds, const char* what, const std::string& seen) {
+using inventory::test::BufferFault;
+using inventory::test::sameBits;
+using inventory::test::ThrowingAfterText;
+
+void require(bool holds, const char* what, const std::string& seen, const char* how = nullptr) {
     if (!holds) {
-        std::fprintf(stderr, "broken: %s\n---\n%s\n---\n", what, seen.c_str());
+        std::cerr << "broken: " << what;
+        if (how != nullptr) {
+            std::cerr << " (" << how << ")";
+        }
+        std::cerr << "\n---\n" << seen << "\n---" << std::endl;
         std::abort();
     }
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-std::string unread(std::istream& in) {
-    return std::string(std::istreambuf_iterator<char>(in.rdbuf()), {});
-}
+std::string unread(std::istream& in) { return {std::istreambuf_iterator<char>(in.rdbuf()), {}}; }
 
 // What the three reads of the entry (integer, integer, double) store and leave.
 struct Reads {
     int itemNumber = 0;
     int quantity = 0;
     double cost = 0.0;
-    std::ios_base::iostate state[3] = {};
+    std::array<std::ios_base::iostate, 3> state{};
+    // Whether the buffer's exception came through a read, and the state then.
+    bool passedOn = false;
+    std::ios_base::iostate stateWhenPassedOn{};
     std::string rest;
 };
 
-Reads readWithLibrary(const std::string& text, Reads reads) {
-    std::istringstream in(text);
-    in >> reads.itemNumber;
-    reads.state[0] = in.rdstate();
-    in >> reads.quantity;
-    reads.state[1] = in.rdstate();
-    in >> reads.cost;
-    reads.state[2] = in.rdstate();
-    reads.rest = unread(in);
+// The same bytes, read from a string or from a buffer that throws at their
+// end, with the stream's exceptions as given.
+struct Source {
+    const char* name;
+    bool throwing;
+    std::ios_base::iostate exceptions;
+};
+
+constexpr std::array<Source, 3> kSources = {{
+    {"from a string", false, std::ios_base::goodbit},
+    {"from a buffer that throws", true, std::ios_base::goodbit},
+    {"from a buffer that throws, exceptions for badbit", true, std::ios_base::badbit},
+}};
+
+// The three reads with `read`: the library's `>>` or the reader.
+template <typename Read>
+Reads readEntry(const std::string& text, const Source& source, Reads reads, Read read) {
+    std::stringbuf plain(text, std::ios_base::in);
+    ThrowingAfterText throwing(text);
+    std::istream in(source.throwing ? static_cast<std::streambuf*>(&throwing) : &plain);
+    in.exceptions(source.exceptions);
+    try {
+        read(in, reads.itemNumber);
+        reads.state[0] = in.rdstate();
+        read(in, reads.quantity);
+        reads.state[1] = in.rdstate();
+        read(in, reads.cost);
+        reads.state[2] = in.rdstate();
+    } catch (const BufferFault&) {
+        reads.passedOn = true;
+        reads.stateWhenPassedOn = in.rdstate();
+    }
+    reads.rest = source.throwing ? throwing.unread() : unread(in);
     return reads;
 }
 
-Reads readWithReader(const std::string& text, Reads reads) {
-    std::istringstream in(text);
-    readNumber(in, reads.itemNumber);
-    reads.state[0] = in.rdstate();
-    readNumber(in, reads.quantity);
-    reads.state[1] = in.rdstate();
-    readNumber(in, reads.cost);
-    reads.state[2] = in.rdstate();
-    reads.rest = unread(in);
-    return reads;
+Reads readWithLibrary(const std::string& text, const Source& source, const Reads& start) {
+    return readEntry(text, source, start, [](std::istream& in, auto& value) { in >> value; });
+}
+
+Reads readWithReader(const std::string& text, const Source& source, const Reads& start) {
+    return readEntry(text, source, start,
+                     [](std::istream& in, auto& value) { inventory::readNumber(in, value); });
 }
 
 // Digits, with an optional leading minus sign, and exactly `decimals` after a point.
@@ -114,31 +145,35 @@ void checkListing(const Inventory& item) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string text(data, data + size);
     // Values other than 0 to start with, so that storing 0 and storing
     // nothing differ.
     Reads start;
     start.itemNumber = -7;
     start.quantity = -7;
     start.cost = -7.5;
-    Reads want = readWithLibrary(text, start);
-    const Reads got = readWithReader(text, start);
-    require(got.itemNumber == want.itemNumber, "item number as the library reads it", text);
-    require(got.quantity == want.quantity, "quantity as the library reads it", text);
-    require(sameBits(got.cost, want.cost), "cost as the library reads it", text);
-    for (int read = 0; read < 3; ++read) {
-        require(got.state[read] == want.state[read], "stream state as the library leaves it", text);
+    for (const Source& source : kSources) {
+        const Reads want = readWithLibrary(text, source, start);
+        const Reads got = readWithReader(text, source, start);
+        const char* const how = source.name;
+        require(got.itemNumber == want.itemNumber, "item number as the library reads it", text,
+                how);
+        require(got.quantity == want.quantity, "quantity as the library reads it", text, how);
+        require(sameBits(got.cost, want.cost), "cost as the library reads it", text, how);
+        require(got.state == want.state, "stream states as the library leaves them", text, how);
+        require(got.passedOn == want.passedOn && got.stateWhenPassedOn == want.stateWhenPassedOn,
+                "the buffer's exception passed on as the library does", text, how);
+        require(got.rest == want.rest, "unread text as the library leaves it", text, how);
     }
-    require(got.rest == want.rest, "unread text as the library leaves it", text);
 
     // The entry starts its values at 0.
-    want = readWithLibrary(text, Reads{});
+    const Reads want = readWithLibrary(text, kSources[0], Reads{});
 
-    std::istringstream input(text);
-    std::ostringstream output;
+    std::stringbuf input(text, std::ios_base::in);
+    std::stringbuf output(std::ios_base::out);
     // Each input starts on fresh streams: rdbuf() clears the state flags.
-    std::streambuf* const savedIn = std::cin.rdbuf(input.rdbuf());
-    std::streambuf* const savedOut = std::cout.rdbuf(output.rdbuf());
+    std::streambuf* const savedIn = std::cin.rdbuf(&input);
+    std::streambuf* const savedOut = std::cout.rdbuf(&output);
     const std::ios_base::fmtflags savedFlags = std::cout.flags();
     const std::streamsize savedPrecision = std::cout.precision();
     {

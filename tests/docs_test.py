@@ -19,11 +19,11 @@ import json
 import os
 import re
 import shlex
-import subprocess
 import sys
-import tempfile
 import unittest
 from pathlib import Path
+
+from presets_offered import offered_presets
 
 SOURCE = Path(__file__).resolve().parent.parent
 DOCS = ["README.md", "CONTRIBUTING.md"]
@@ -146,21 +146,8 @@ def linux_presets():
     text = (SOURCE / "CMakePresets.json").read_text()
     defined = {kind: {p["name"] for p in json.loads(text).get(key, []) if not p.get("hidden")}
                for key, kind in PRESET_KINDS.items()}
-    env = {k: v for k, v in os.environ.items() if k != "VCPKG_ROOT"}
-    listings = {
-        "configure": [CMAKE, "--list-presets"],
-        "build": [CMAKE, "--build", "--list-presets"],
-        "test": [CTEST, "--list-presets"],
-        "package": [CPACK, "--list-presets"],
-        "workflow": [CMAKE, "--workflow", "--list-presets"],
-    }
-    offered = {}
-    with tempfile.TemporaryDirectory() as folder:
-        Path(folder, "CMakePresets.json").write_text(text.replace("${hostSystemName}", "Linux"))
-        for kind, command in listings.items():
-            listing = subprocess.run(command, cwd=folder, env=env, capture_output=True,
-                                     text=True, check=True).stdout
-            offered[kind] = set(re.findall(r'^\s+"([^"]+)"', listing, re.MULTILINE))
+    offered = {kind: set(names)
+               for kind, names in offered_presets(CMAKE, CTEST, CPACK, "Linux").items()}
     # Workflow presets have no condition of their own: each step must be offered.
     for workflow in json.loads(text).get("workflowPresets", []):
         if any(step["name"] not in offered[step["type"]] for step in workflow["steps"]):

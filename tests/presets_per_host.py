@@ -9,15 +9,12 @@ the sanitizer environment on macOS.
 """
 
 import json
-import os
 import re
-import subprocess
 import sys
-import tempfile
 import unittest
-from pathlib import Path
 
-PRESETS = Path(__file__).resolve().parent.parent / "CMakePresets.json"
+from presets_offered import PRESETS, offered_presets
+
 CMAKE = CTEST = CPACK = ""  # set from the command line in main()
 
 LINUX = ["release", "test", "windows", "asan", "fuzz", "libcxx", "package", "package-windows"]
@@ -70,32 +67,18 @@ def build_type(presets, kind, name):
                     lambda p: p.get("cacheVariables", {}).get("CMAKE_BUILD_TYPE"))
 
 
-def offered(command, folder, vcpkg_root):
-    env = {k: v for k, v in os.environ.items() if k != "VCPKG_ROOT"}
-    if vcpkg_root:
-        env["VCPKG_ROOT"] = vcpkg_root
-    result = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True,
-                            check=True)
-    return re.findall(r'^\s+"([^"]+)"', result.stdout, re.MULTILINE)
-
-
 class PresetsPerHost(unittest.TestCase):
 
     def test_each_host_is_offered_what_works_there(self):
         text = PRESETS.read_text()
         self.assertIn("${hostSystemName}", text)
         for host, vcpkg_root, configure_and_build, tests, packages in CASES:
-            with self.subTest(host=host, VCPKG_ROOT=vcpkg_root), \
-                    tempfile.TemporaryDirectory() as folder:
-                Path(folder, "CMakePresets.json").write_text(
-                    text.replace("${hostSystemName}", host))
-                self.assertEqual(offered([CMAKE, "--list-presets"], folder, vcpkg_root),
-                                 configure_and_build)
-                self.assertEqual(offered([CMAKE, "--build", "--list-presets"], folder,
-                                         vcpkg_root), configure_and_build)
-                self.assertEqual(offered([CTEST, "--list-presets"], folder, vcpkg_root), tests)
-                self.assertEqual(offered([CPACK, "--list-presets"], folder, vcpkg_root),
-                                 packages)
+            with self.subTest(host=host, VCPKG_ROOT=vcpkg_root):
+                offered = offered_presets(CMAKE, CTEST, CPACK, host, vcpkg_root)
+                self.assertEqual(offered["configure"], configure_and_build)
+                self.assertEqual(offered["build"], configure_and_build)
+                self.assertEqual(offered["test"], tests)
+                self.assertEqual(offered["package"], packages)
 
     def test_no_leak_detection_asked_for_where_there_is_none(self):
         # Apple's AddressSanitizer aborts every process that asks for it; on

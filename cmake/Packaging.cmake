@@ -20,7 +20,6 @@ if(INVENTORY_REPRODUCIBLE)
 else()
     inventory_source_date_epoch("${PROJECT_SOURCE_DIR}" source_date_epoch LENIENT)
 endif()
-message(STATUS "Package time stamps: ${source_date_epoch} (SOURCE_DATE_EPOCH)")
 set(CPACK_INVENTORY_SOURCE_DATE_EPOCH "${source_date_epoch}")
 
 # CPack gives its entries the packing user as owner, the files' own times,

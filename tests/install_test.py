@@ -8,6 +8,7 @@ else anywhere.
     install_test.py CMAKE BUILD_DIR CONFIG PROGRAM_FILE_NAME install|package
 """
 
+import os
 import subprocess
 import sys
 import tempfile
@@ -32,9 +33,12 @@ def main():
                        check=True)
         installed = sorted(path.relative_to(prefix).as_posix()
                            for path in Path(prefix).rglob("*") if not path.is_dir())
+        program_path = Path(prefix, want[[Path(w).name for w in want].index(program)])
+        runs = os.access(program_path, os.X_OK)
     print("installed:", " ".join(installed) or "nothing")
     print("expected: ", " ".join(want))
-    return 0 if installed == want else 1
+    print("the program may run:", "yes" if runs else "no")
+    return 0 if installed == want and runs else 1
 
 
 if __name__ == "__main__":

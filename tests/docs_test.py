@@ -23,6 +23,8 @@ import sys
 import unittest
 from pathlib import Path
 
+# Imported from the sources, which stay as they are: no __pycache__ there.
+sys.dont_write_bytecode = True
 from presets_offered import offered_presets
 
 SOURCE = Path(__file__).resolve().parent.parent

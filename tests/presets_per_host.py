@@ -13,6 +13,8 @@ import re
 import sys
 import unittest
 
+# Imported from the sources, which stay as they are: no __pycache__ there.
+sys.dont_write_bytecode = True
 from presets_offered import PRESETS, offered_presets
 
 CMAKE = CTEST = CPACK = ""  # set from the command line in main()

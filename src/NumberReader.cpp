@@ -104,6 +104,22 @@ bool takeDecimal(Taker& taker) {
     return complete;
 }
 
+// Takes the number's characters with `take`, which tells whether they form a
+// number, into `number`; false when the stream buffer threw, with nothing to
+// store. Only the taking is guarded: what finish() may raise for failbit or
+// eofbit is the stream's own and goes on as it is.
+bool takeGuarded(std::istream& in, Taker& taker, bool (*take)(Taker&), bool& number) {
+    try {
+        number = take(taker);
+    } catch (...) {
+        if (setBadbitAsked(in)) {
+            throw;
+        }
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace inventory {
@@ -115,14 +131,7 @@ std::istream& readNumber(std::istream& in, int& value) {
     }
     Taker taker(*in.rdbuf());
     bool digits = false;
-    // Only the taking is guarded: the exception that finish() may raise for
-    // failbit or eofbit is the stream's own and goes on as it is.
-    try {
-        digits = takeInteger(taker);
-    } catch (...) {
-        if (setBadbitAsked(in)) {
-            throw;
-        }
+    if (!takeGuarded(in, taker, takeInteger, digits)) {
         return in;
     }
     bool failed = true;
@@ -151,12 +160,7 @@ std::istream& readNumber(std::istream& in, double& value) {
     }
     Taker taker(*in.rdbuf());
     bool complete = false;
-    try {
-        complete = takeDecimal(taker);
-    } catch (...) {
-        if (setBadbitAsked(in)) {
-            throw;
-        }
+    if (!takeGuarded(in, taker, takeDecimal, complete)) {
         return in;
     }
     bool failed = true;

@@ -8,6 +8,10 @@
 #include <streambuf>
 #include <string>
 
+#ifdef __GLIBCXX__
+#include <cxxabi.h>
+#endif
+
 namespace {
 
 using Traits = std::istream::traits_type;
@@ -111,6 +115,12 @@ bool takeDecimal(Taker& taker) {
 bool takeGuarded(std::istream& in, Taker& taker, bool (*take)(Taker&), bool& number) {
     try {
         number = take(taker);
+#ifdef __GLIBCXX__
+    } catch (const abi::__forced_unwind&) {
+        // A thread being cancelled or exiting: its unwinding must go on, as
+        // the library's own reads let it, or the runtime aborts the process.
+        throw;
+#endif
     } catch (...) {
         if (setBadbitAsked(in)) {
             throw;

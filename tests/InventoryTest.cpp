@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <pthread.h>
+#endif
+
 #include "Inventory.h"
 #include "NumberReader.h"
 #include "SameBits.h"
@@ -399,6 +403,60 @@ TEST(NumberReaderTest, BufferThatThrowsSetsBadbitAndPassesItsExceptionOnOnlyIfAs
         EXPECT_EQ(buffer.unread(), "") << "the text before the fault is taken";
     }
 }
+
+#ifdef __GLIBC__
+// A device whose reading thread exits (or is cancelled) in the middle of a
+// number, after its text: glibc unwinds the thread's stack with a forced
+// unwind.
+class ExitingAfterText : public std::streambuf {
+public:
+    explicit ExitingAfterText(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override { pthread_exit(nullptr); }
+
+private:
+    std::string text_;
+};
+
+struct ExitingRead {
+    bool asDouble = false;
+    bool wentOn = false;
+};
+
+void* readUntilTheThreadExits(void* argument) {
+    auto* read = static_cast<ExitingRead*>(argument);
+    ExitingAfterText buffer(read->asDouble ? " -1.5e+" : "12");
+    std::istream in(&buffer);
+    in.exceptions(std::ios_base::goodbit);
+    int number = 0;
+    double cost = 0.0;
+    if (read->asDouble) {
+        readNumber(in, cost);
+    } else {
+        readNumber(in, number);
+    }
+    read->wentOn = true;
+    return nullptr;
+}
+
+// The unwinding of a thread that ends mid-read goes through the reader, as
+// through the library's own reads: a reader that swallowed it would make
+// glibc abort the whole process.
+TEST(NumberReaderTest, ThreadThatExitsInTheMiddleOfAReadEnds) {
+    for (const bool asDouble : {false, true}) {
+        SCOPED_TRACE(asDouble ? "double" : "int");
+        ExitingRead read;
+        read.asDouble = asDouble;
+        pthread_t thread{};
+        ASSERT_EQ(pthread_create(&thread, nullptr, readUntilTheThreadExits, &read), 0);
+        ASSERT_EQ(pthread_join(thread, nullptr), 0);
+        EXPECT_FALSE(read.wentOn) << "the thread ended inside the read";
+    }
+}
+#endif
 
 // A terminal at which the user types `chunks[i]` at the i-th ask for input;
 // an empty chunk, or none left, ends the input there (Ctrl-D). What the

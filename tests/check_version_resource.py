@@ -10,6 +10,10 @@ import struct
 import sys
 import unittest
 
+# Imported from the sources, which stay as they are: no __pycache__ there.
+sys.dont_write_bytecode = True
+import verdict
+
 EXE = ""
 VERSION = COPYRIGHT = DESCRIPTION = ""
 RT_VERSION = 16
@@ -129,8 +133,8 @@ class VersionResource(unittest.TestCase):
 def main():
     global EXE, VERSION, COPYRIGHT, DESCRIPTION
     EXE, VERSION, COPYRIGHT, DESCRIPTION = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2)
+    return verdict.run([sys.argv[0], *sys.argv[5:]])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

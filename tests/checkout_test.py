@@ -8,8 +8,13 @@ otherwise turn their line ends into CR LF (core.autocrlf=true).
 
 import shutil
 import subprocess
+import sys
 import unittest
 from pathlib import Path
+
+# Imported from the sources, which stay as they are: no __pycache__ there.
+sys.dont_write_bytecode = True
+import verdict
 
 SOURCE = Path(__file__).resolve().parent.parent
 KEPT_AS_THEY_ARE = ["tests/data", "tests/fuzz/corpus"]
@@ -41,4 +46,4 @@ class Checkout(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    sys.exit(verdict.run(sys.argv))

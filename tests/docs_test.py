@@ -26,6 +26,7 @@ from pathlib import Path
 # Imported from the sources, which stay as they are: no __pycache__ there.
 sys.dont_write_bytecode = True
 from presets_offered import offered_presets
+import verdict
 
 SOURCE = Path(__file__).resolve().parent.parent
 DOCS = ["README.md", "CONTRIBUTING.md"]
@@ -272,8 +273,8 @@ class RunsCommand(unittest.TestCase):
 def main():
     global CMAKE, CTEST, CPACK
     CMAKE, CTEST, CPACK = sys.argv[1:4]
-    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)
+    return verdict.run([sys.argv[0], *sys.argv[4:]])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

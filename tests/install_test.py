@@ -3,7 +3,7 @@
 does, and checks what lands there: for an ordinary build, the program in
 bin/ and README.md and LICENSE in share/doc/inventory/; for a release
 archive's build, the three side by side, as a user unpacks them. Nothing
-else anywhere.
+else anywhere, and the program may run.
 
     install_test.py CMAKE BUILD_DIR CONFIG PROGRAM_FILE_NAME install|package
 """
@@ -12,33 +12,63 @@ import os
 import subprocess
 import sys
 import tempfile
+import unittest
 from pathlib import Path
+
+# Imported from the sources, which stay as they are: no __pycache__ there.
+sys.dont_write_bytecode = True
+import verdict
+
+CMAKE = BUILD = CONFIG = PROGRAM = LAYOUT = ""  # set from the command line in main()
 
 
 def expected(layout, program):
+    """The files an install of layout lays out, relative to its prefix."""
     if layout == "package":
-        return sorted([program, "LICENSE", "README.md"])
+        return [program, "LICENSE", "README.md"]
     if layout == "install":
-        return sorted([f"bin/{program}", "share/doc/inventory/LICENSE",
-                       "share/doc/inventory/README.md"])
-    raise SystemExit(f"unknown layout {layout!r}: install or package")
+        return [f"bin/{program}", "share/doc/inventory/LICENSE", "share/doc/inventory/README.md"]
+    raise ValueError(f"unknown layout {layout!r}: install or package")
+
+
+def differences(installed, want):
+    """What an install laid out wrongly: the files missing and those extra."""
+    return sorted(set(want) - set(installed)), sorted(set(installed) - set(want))
+
+
+class Install(unittest.TestCase):
+
+    def test_lays_out_the_program_and_its_documents_and_nothing_else(self):
+        want = expected(LAYOUT, PROGRAM)
+        with tempfile.TemporaryDirectory() as prefix:
+            # --config: a multi-configuration build installs only what is named.
+            subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix, "--config", CONFIG],
+                           check=True)
+            installed = [path.relative_to(prefix).as_posix()
+                         for path in Path(prefix).rglob("*") if not path.is_dir()]
+            program = Path(prefix, next(w for w in want if Path(w).name == PROGRAM))
+            self.assertEqual(differences(installed, want), ([], []), "missing, extra")
+            self.assertTrue(os.access(program, os.X_OK), "the program may run")
+
+    def test_differences_tell_missing_and_extra_files(self):
+        want = expected("install", "inventory")
+        cases = [
+            ("as expected", want, ([], [])),
+            ("in another order", list(reversed(want)), ([], [])),
+            ("one more", want + ["lib/libextra.a"], ([], ["lib/libextra.a"])),
+            ("one missing", want[1:], ([want[0]], [])),
+            ("the program flat", ["inventory", *want[1:]], ([want[0]], ["inventory"])),
+        ]
+        for name, installed, result in cases:
+            with self.subTest(name):
+                self.assertEqual(differences(installed, want), result)
 
 
 def main():
-    cmake, build, config, program, layout = sys.argv[1:6]
-    want = expected(layout, program)
-    with tempfile.TemporaryDirectory() as prefix:
-        # --config: a multi-configuration build installs only what is named.
-        subprocess.run([cmake, "--install", build, "--prefix", prefix, "--config", config],
-                       check=True)
-        installed = sorted(path.relative_to(prefix).as_posix()
-                           for path in Path(prefix).rglob("*") if not path.is_dir())
-        program_path = Path(prefix, want[[Path(w).name for w in want].index(program)])
-        runs = os.access(program_path, os.X_OK)
-    print("installed:", " ".join(installed) or "nothing")
-    print("expected: ", " ".join(want))
-    print("the program may run:", "yes" if runs else "no")
-    return 0 if installed == want and runs else 1
+    global CMAKE, BUILD, CONFIG, PROGRAM, LAYOUT
+    CMAKE, BUILD, CONFIG, PROGRAM, LAYOUT = sys.argv[1:6]
+    expected(LAYOUT, PROGRAM)
+    return verdict.run([sys.argv[0], *sys.argv[6:]])
 
 
 if __name__ == "__main__":

@@ -18,6 +18,10 @@ import unittest
 import zipfile
 from pathlib import Path
 
+# Imported from the sources, which stay as they are: no __pycache__ there.
+sys.dont_write_bytecode = True
+import verdict
+
 SCRIPT = Path(__file__).resolve().parent.parent / "cmake" / "normalise_archive.py"
 EPOCH = 1767225600 + 3 * 3600 + 7  # an odd second: a ZIP keeps even ones
 FILES = {"pkg/README.md": b"read me\n", "pkg/inventory": b"\x7fELF program"}
@@ -118,4 +122,4 @@ class NormaliseArchive(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    sys.exit(verdict.run(sys.argv))

@@ -16,6 +16,7 @@ import unittest
 # Imported from the sources, which stay as they are: no __pycache__ there.
 sys.dont_write_bytecode = True
 from presets_offered import PRESETS, offered_presets
+import verdict
 
 CMAKE = CTEST = CPACK = ""  # set from the command line in main()
 
@@ -122,8 +123,8 @@ class PresetsPerHost(unittest.TestCase):
 def main():
     global CMAKE, CTEST, CPACK
     CMAKE, CTEST, CPACK = sys.argv[1:4]
-    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)
+    return verdict.run([sys.argv[0], *sys.argv[4:]])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

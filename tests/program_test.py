@@ -21,6 +21,10 @@ import time
 import unittest
 from pathlib import Path
 
+# Imported from the sources, which stay as they are: no __pycache__ there.
+sys.dont_write_bytecode = True
+import verdict
+
 DATA = Path(__file__).resolve().parent / "data"
 SAMPLE_INPUT = b"7 12 3.5\n"
 STAND_IN_PROMPT = b"Press Enter to continue . . ."
@@ -472,8 +476,8 @@ def main():
     options, rest = parser.parse_known_args()
     # Absolute: some runs start in a working directory of their own.
     EXE, PREFIX, WINDOWS = os.path.abspath(options.exe), options.prefix, options.windows
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    return verdict.run([sys.argv[0], *rest])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -17,6 +17,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
+# Imported from the sources, which stay as they are: no __pycache__ there.
+sys.dont_write_bytecode = True
+import verdict
+
 SOURCE = Path(__file__).resolve().parent.parent
 CMAKE = ""  # set from the command line in main()
 AUTHORED, COMMITTED = 1000000000, 1700000000
@@ -112,8 +116,8 @@ class SourceDateEpoch(unittest.TestCase):
 def main():
     global CMAKE
     CMAKE = sys.argv[1]
-    unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
+    return verdict.run([sys.argv[0], *sys.argv[2:]])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -26,7 +26,7 @@ sys.dont_write_bytecode = True
 import verdict
 
 DATA = Path(__file__).resolve().parent / "data"
-SAMPLE_INPUT = b"7 12 3.5\n"
+SAMPLE_INPUT = (DATA / "sample_input.txt").read_bytes()
 STAND_IN_PROMPT = b"Press Enter to continue . . ."
 NOTICE = b"\nThe destructor was here\n"
 WRITE_FAILED = b"inventory: cannot write to standard output\n"

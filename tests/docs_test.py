@@ -10,7 +10,14 @@
 - every repository file they name exists (paths under .ci/, .github/,
   cmake/, src/, tests/ and tools/, and top-level files such as
   CMakePresets.json or LICENSE), and a script they run is executable;
-- .ci/run runs the command of the README's Tests section.
+- .ci/run runs the command of the README's Tests section;
+- CONTRIBUTING.md lists .ci/run's legs as .ci/legs has them, in its order,
+  and every `.ci/run LEG...` they show names legs that exist;
+- every version they name (v1.2.3, inventory-1.2.3-...) is the project's,
+  as CMakeLists.txt gives it, so none goes stale at a release;
+- each apt-get install runs after an apt-get update in its block, as a
+  fresh container needs, and CONTRIBUTING.md's setting-up line installs
+  every package that .ci/run installs.
 
     docs_test.py CMAKE CTEST CPACK
 """
@@ -246,8 +253,100 @@ class Docs(unittest.TestCase):
                 self.assertTrue(runs_command(script, command), ".ci/run does not run it")
 
 
+def ci_legs():
+    """The names of .ci/run's legs, in the order .ci/legs lists them."""
+    lines = (line.split("#")[0].split() for line in
+             (SOURCE / ".ci" / "legs").read_text().splitlines())
+    return [words[0] for words in lines if words]
+
+
+def project_version():
+    text = (SOURCE / "CMakeLists.txt").read_text()
+    return re.search(r"^project\(inventory VERSION ([0-9.]+)[ )]", text, re.MULTILINE).group(1)
+
+
+def ensured_packages(script):
+    """The Debian packages that a shell script installs with its ensure
+    helper, each call's words after "ensure"."""
+    packages = set()
+    for words in simple_commands(script):
+        if words[0] == "ensure":
+            packages.update(word for word in words[1:] if re.fullmatch(r"[a-z0-9][a-z0-9.+-]+", word))
+    return packages
+
+
+class DocsFollowTheProject(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.docs = {name: (SOURCE / name).read_text(encoding="utf-8") for name in DOCS}
+
+    def shell_commands(self, doc):
+        return [words for kind, text in pieces(self.docs[doc])
+                if kind not in NOT_COMMANDS and kind not in WINDOWS_BLOCKS
+                for words in simple_commands(text)]
+
+    def test_contributing_lists_the_legs_in_their_order(self):
+        section = re.search(r"^### `\.ci/run`\n(.*?)(?=^##)", self.docs["CONTRIBUTING.md"],
+                            re.MULTILINE | re.DOTALL)
+        self.assertIsNotNone(section, "CONTRIBUTING.md has no .ci/run section")
+        listed = re.findall(r"^\d+\. `(\w+)`", section.group(1), re.MULTILINE)
+        self.assertEqual(listed, ci_legs())
+
+    def test_legs_named_exist(self):
+        legs = set(ci_legs())
+        named = []
+        for doc in DOCS:
+            for words in self.shell_commands(doc):
+                if words[0] == ".ci/run":
+                    named += words[1:]
+        self.assertNotEqual(named, [], "no .ci/run LEG command in the docs")
+        for leg in named:
+            with self.subTest(leg=leg):
+                self.assertIn(leg, legs)
+
+    def test_versions_named_are_the_projects(self):
+        version = project_version()
+        for doc, markdown in self.docs.items():
+            named = re.findall(r"(?:\bv|\binventory-)(\d+\.\d+\.\d+)\b", markdown)
+            with self.subTest(doc=doc):
+                self.assertEqual({v for v in named if v != version}, set(),
+                                 f"the project's version is {version}")
+        self.assertIn(version, " ".join(re.findall(r"inventory-(\S+?)-Linux", self.docs["README.md"])))
+
+    def test_apt_get_installs_follow_an_update(self):
+        for doc, markdown in self.docs.items():
+            for kind, text in pieces(markdown):
+                if kind in NOT_COMMANDS or kind in WINDOWS_BLOCKS:
+                    continue
+                updated = False
+                for words in simple_commands(text):
+                    if words[:2] == ["apt-get", "update"]:
+                        updated = True
+                    elif words[:2] == ["apt-get", "install"]:
+                        with self.subTest(doc=doc, command=" ".join(words)):
+                            self.assertTrue(updated, "no apt-get update before it")
+
+    def test_setting_up_installs_what_ci_installs(self):
+        section = re.search(r"^## Setting up\n(.*?)(?=^## )", self.docs["CONTRIBUTING.md"],
+                            re.MULTILINE | re.DOTALL).group(1)
+        installed = {word for words in simple_commands(" ".join(
+                         text for kind, text in pieces(section) if kind == "sh"))
+                     if words[:2] == ["apt-get", "install"] for word in words[2:]}
+        ensured = ensured_packages((SOURCE / ".ci" / "run").read_text())
+        self.assertGreater(len(ensured), 10, "the packages .ci/run installs, as read here")
+        self.assertEqual(ensured - installed, set(), "installed by .ci/run, not in Setting up")
+
+
 class RunsCommand(unittest.TestCase):
-    """What counts as .ci/run running a command."""
+    """What counts as .ci/run running a command, and installing a package."""
+
+    def test_ensured_packages(self):
+        script = ("    ensure cmake make g++\n"
+                  "command -v npm >/dev/null || ensure nodejs npm\n"
+                  "ensure \"$package\"  # not a name\n"
+                  "echo ensure python3\n")
+        self.assertEqual(ensured_packages(script), {"cmake", "make", "g++", "nodejs", "npm"})
 
     def test_shapes(self):
         command = "cmake --workflow --preset test"

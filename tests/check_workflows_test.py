@@ -79,6 +79,9 @@ PLANTS = {
         CI, "      INVENTORY_NO_SKIPS: 1\n    defaults:\n      run:\n        shell: bash",
         "    defaults:\n      run:\n        shell: bash",
         "job macos: 'Tests, warnings as errors' runs cmake --workflow --preset"),
+    "the switch set to 0": (
+        CI, "      INVENTORY_NO_SKIPS: 1\n", "      INVENTORY_NO_SKIPS: 0\n",
+        "job windows: 'Tests, warnings as errors, GoogleTest from vcpkg' runs cmake --workflow"),
     "a tool the container has not installed": (
         RELEASE, "python3 unzip", "python3", ".ci/release-stage needs unzip"),
     "git installed after the checkout": (

@@ -308,7 +308,10 @@ class DocsFollowTheProject(unittest.TestCase):
     def test_versions_named_are_the_projects(self):
         version = project_version()
         for doc, markdown in self.docs.items():
-            named = re.findall(r"(?:\bv|\binventory-)(\d+\.\d+\.\d+)\b", markdown)
+            # A tag, an archive's name, the notes' version; not an action's
+            # release in a pin's comment.
+            named = re.findall(r"(?:(?<!# )\bv|\binventory-|release-notes )(\d+\.\d+\.\d+)\b",
+                               markdown)
             with self.subTest(doc=doc):
                 self.assertEqual({v for v in named if v != version}, set(),
                                  f"the project's version is {version}")

@@ -55,7 +55,7 @@ namespace committed = inventory::test::digests;
 // - 'z' (a letter that starts and continues nothing in any library).
 // Longer words ("inf", "nan", "infinity") and other hexadecimal digits come
 // in with `--extra`.
-constexpr std::array<char, 14> kAlphabet = {'0', '1', '9', '+', '-', '.', 'e',
+constexpr std::array<char, 14> kAlphabet = {'0', '1', '9', '+', '-', '.',  'e',
                                             'E', 'x', 'i', 'n', ' ', '\n', 'z'};
 // Shorter than this, the enumeration misses too much (exponents with a sign
 // and two digits after a fraction, for one).
@@ -283,7 +283,8 @@ private:
             fold(digest, results.asInt);
         }
         fold(digest, results.asDouble);
-        const bool complete = (results.asDouble.state & 2U) == 0 && results.asDouble.taken == text.size();
+        const bool complete =
+            (results.asDouble.state & 2U) == 0 && results.asDouble.taken == text.size();
         if (listAlways || complete) {
             digest.add(listing(*item_, results.number));
             if (&digest == &readerDigest_ || !useReader_) {
@@ -497,7 +498,8 @@ std::string written(const Decimal& decimal, int how) {
             return text + decimal.digits + "e" + std::to_string(decimal.power);
         default:
             if (decimal.power >= 0 && decimal.power < 30) {
-                return text + decimal.digits + std::string(static_cast<std::size_t>(decimal.power), '0');
+                return text + decimal.digits +
+                       std::string(static_cast<std::size_t>(decimal.power), '0');
             }
             if (decimal.power < 0 && scientific > -30) {
                 const auto point = static_cast<int>(decimal.digits.size()) + decimal.power;
@@ -528,7 +530,8 @@ void addAroundHalfway(std::vector<std::string>& out, SplitMix& random, std::uint
 
 std::uint64_t withField(SplitMix& random, int lowest, int highest) {
     const int field = lowest + random.below(highest - lowest + 1);
-    return (static_cast<std::uint64_t>(field) << 52U) | (random.next() & ((std::uint64_t{1} << 52U) - 1));
+    return (static_cast<std::uint64_t>(field) << 52U) |
+           (random.next() & ((std::uint64_t{1} << 52U) - 1));
 }
 
 // Long and hard decimals, the same on every platform.
@@ -553,8 +556,9 @@ std::vector<std::string> hardDecimals() {
     // The ends themselves, at every length: zero and the smallest subnormal
     // (around the smallest halfway point), the smallest normal, the largest
     // double (around the point past which a value is out of range).
-    for (const std::uint64_t bits : {std::uint64_t{0}, std::uint64_t{1},
-                                     std::uint64_t{0x0010000000000000ULL}, kLargest - 1, kLargest}) {
+    for (const std::uint64_t bits :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x0010000000000000ULL}, kLargest - 1,
+          kLargest}) {
         const Decimal half = halfwayAbove(bits);
         for (std::size_t count = 17; count <= 40; ++count) {
             const Decimal below = cut(half, count);
@@ -648,19 +652,22 @@ std::uint64_t combined(const std::vector<BlockResult>& results, std::size_t from
 // The committed digests, printed from the library's own `>>`.
 int printDigests(int longest, unsigned threads) {
     if (!kLibraryOracle) {
-        std::cerr << "the committed digests are libstdc++'s answers: print them with a libstdc++ build\n";
+        std::cerr
+            << "the committed digests are libstdc++'s answers: print them with a libstdc++ build\n";
         return 2;
     }
     const std::string alphabet(kAlphabet.begin(), kAlphabet.end());
     const std::vector<Block> blocks = enumerationBlocks(longest, alphabet.size());
-    const std::vector<BlockResult> results = runAll(blocks.size(), threads, [&](std::size_t i, Inventory& item) {
-        return runBlock(blocks[i], alphabet, false, true, item);
-    });
+    const std::vector<BlockResult> results =
+        runAll(blocks.size(), threads, [&](std::size_t i, Inventory& item) {
+            return runBlock(blocks[i], alphabet, false, true, item);
+        });
     std::vector<std::string> hard = hardDecimals();
-    const std::vector<BlockResult> hardResults =
-        runAll((hard.size() + kHardBlock - 1) / kHardBlock, threads, [&](std::size_t b, Inventory& item) {
+    const std::vector<BlockResult> hardResults = runAll(
+        (hard.size() + kHardBlock - 1) / kHardBlock, threads, [&](std::size_t b, Inventory& item) {
             BlockReader reader(false, true, item);
-            for (std::size_t i = b * kHardBlock; i < std::min(hard.size(), (b + 1) * kHardBlock); ++i) {
+            for (std::size_t i = b * kHardBlock; i < std::min(hard.size(), (b + 1) * kHardBlock);
+                 ++i) {
                 reader.take(hard[i], false, true);
             }
             return reader.finish();
@@ -684,9 +691,10 @@ int printDigests(int longest, unsigned threads) {
         std::cout << "    " << hex(result.library) << "ULL,\n";
     }
     std::cout << "};\n\nconstexpr std::size_t kHardCount = " << hard.size() << ";\n"
-              << "constexpr std::uint64_t kHard = " << hex(combined(hardResults, 0, hardResults.size(), true))
-              << "ULL;\n"
-              << "constexpr std::array<std::uint64_t, " << hardResults.size() << "> kHardBlock = {\n";
+              << "constexpr std::uint64_t kHard = "
+              << hex(combined(hardResults, 0, hardResults.size(), true)) << "ULL;\n"
+              << "constexpr std::array<std::uint64_t, " << hardResults.size()
+              << "> kHardBlock = {\n";
     for (const BlockResult& result : hardResults) {
         std::cout << "    " << hex(result.library) << "ULL,\n";
     }
@@ -751,9 +759,10 @@ bool digestsAsCommitted(const Run& run, int lengths, bool library) {
             want.push_back(committed::kBlock.at(i));
         }
         const std::string what = "length " + std::to_string(n);
-        ok = sameAsCommitted(who, what.c_str(), combined(run.enumeration, from, to, library),
-                             committed::kLength.at(static_cast<std::size_t>(n)), got, want,
-                             [&](std::size_t i) { return escaped(run.enumeration[from + i].firstInput); }) &&
+        ok = sameAsCommitted(
+                 who, what.c_str(), combined(run.enumeration, from, to, library),
+                 committed::kLength.at(static_cast<std::size_t>(n)), got, want,
+                 [&](std::size_t i) { return escaped(run.enumeration[from + i].firstInput); }) &&
              ok;
     }
     std::vector<std::uint64_t> got;
@@ -763,13 +772,15 @@ bool digestsAsCommitted(const Run& run, int lengths, bool library) {
     }
     const std::string what = "hard decimals (" + std::to_string(run.hard.size()) + ")";
     if (run.hard.size() != committed::kHardCount) {
-        std::cout << "FAILED: " << run.hard.size() << " hard decimals, committed " << committed::kHardCount
-                  << "\n";
+        std::cout << "FAILED: " << run.hard.size() << " hard decimals, committed "
+                  << committed::kHardCount << "\n";
         ok = false;
     }
-    return sameAsCommitted(who, what.c_str(), combined(run.hardResults, 0, run.hardResults.size(), library),
+    return sameAsCommitted(who, what.c_str(),
+                           combined(run.hardResults, 0, run.hardResults.size(), library),
                            committed::kHard, got,
-                           std::vector<std::uint64_t>(committed::kHardBlock.begin(), committed::kHardBlock.end()),
+                           std::vector<std::uint64_t>(committed::kHardBlock.begin(),
+                                                      committed::kHardBlock.end()),
                            [&](std::size_t b) { return escaped(run.hard[b * kHardBlock]); }) &&
            ok;
 }
@@ -787,7 +798,8 @@ int check(const Options& options) {
         return 2;
     }
     if (!kLibraryOracle && (extended || options.length > committed::kLongest)) {
-        std::cout << "FAILED: no committed digest for this enumeration, and no library to compare with\n";
+        std::cout
+            << "FAILED: no committed digest for this enumeration, and no library to compare with\n";
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -801,7 +813,8 @@ int check(const Options& options) {
     run.hardResults = runAll((run.hard.size() + kHardBlock - 1) / kHardBlock, options.threads,
                              [&](std::size_t b, Inventory& item) {
                                  BlockReader reader(true, kLibraryOracle, item);
-                                 const std::size_t end = std::min(run.hard.size(), (b + 1) * kHardBlock);
+                                 const std::size_t end =
+                                     std::min(run.hard.size(), (b + 1) * kHardBlock);
                                  for (std::size_t i = b * kHardBlock; i < end; ++i) {
                                      reader.take(run.hard[i], false, true);
                                  }
@@ -818,17 +831,20 @@ int check(const Options& options) {
         listed += result.listed;
     }
     const std::uint64_t expected = inputsUpTo(options.length, run.alphabet.size());
-    std::cout << "lengths 0 to " << options.length << " over " << run.alphabet.size() << " symbols: " << counted
-              << " inputs read as an int and as a double, " << listed
-              << " of them complete numbers listed; the sum of " << run.alphabet.size() << "^n is " << expected
-              << (kLibraryOracle ? "; each compared with libstdc++'s >>" : "") << "\n";
+    std::cout << "lengths 0 to " << options.length << " over " << run.alphabet.size()
+              << " symbols: " << counted << " inputs read as an int and as a double, " << listed
+              << " of them complete numbers listed; the sum of " << run.alphabet.size() << "^n is "
+              << expected << (kLibraryOracle ? "; each compared with libstdc++'s >>" : "") << "\n";
     if (counted != expected) {
-        std::cout << "FAILED: the enumeration read " << counted << " inputs, not " << expected << "\n";
+        std::cout << "FAILED: the enumeration read " << counted << " inputs, not " << expected
+                  << "\n";
         ok = false;
     }
-    std::cout << "speed: " << static_cast<std::uint64_t>(static_cast<double>(counted) / enumerationTime.count())
+    std::cout << "speed: "
+              << static_cast<std::uint64_t>(static_cast<double>(counted) / enumerationTime.count())
               << " inputs per second on " << options.threads << " threads (enumeration "
-              << enumerationTime.count() << " s, with the hard decimals " << totalTime.count() << " s)\n";
+              << enumerationTime.count() << " s, with the hard decimals " << totalTime.count()
+              << " s)\n";
 
     // The committed digests, per length as far as both go.
     const int lengths = extended ? -1 : std::min(options.length, committed::kLongest);

@@ -32,15 +32,19 @@
 #include "NumberReader.h"
 #include "ReaderDigests.h"
 
-#if defined(__GLIBCXX__)
-constexpr bool kLibraryOracle = true;
-#else
-constexpr bool kLibraryOracle = false;
-#endif
-
 namespace {
 
 namespace committed = inventory::test::digests;
+
+// Whether the library's own >> reads as the console entry must. A function,
+// not a constant, so that no compiler calls a test of it a constant condition.
+bool libraryIsOracle() {
+#if defined(__GLIBCXX__)
+    return true;
+#else
+    return false;
+#endif
+}
 
 // One representative of every class of character the reader tells apart, and
 // of those where other libraries read differently:
@@ -651,7 +655,7 @@ std::uint64_t combined(const std::vector<BlockResult>& results, std::size_t from
 
 // The committed digests, printed from the library's own `>>`.
 int printDigests(int longest, unsigned threads) {
-    if (!kLibraryOracle) {
+    if (!libraryIsOracle()) {
         std::cerr
             << "the committed digests are libstdc++'s answers: print them with a libstdc++ build\n";
         return 2;
@@ -797,7 +801,7 @@ int check(const Options& options) {
         std::cout << "FAILED: length " << options.length << " is below " << kShortestBound << "\n";
         return 2;
     }
-    if (!kLibraryOracle && (extended || options.length > committed::kLongest)) {
+    if (!libraryIsOracle() && (extended || options.length > committed::kLongest)) {
         std::cout
             << "FAILED: no committed digest for this enumeration, and no library to compare with\n";
         return 2;
@@ -805,14 +809,14 @@ int check(const Options& options) {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<Block> blocks = enumerationBlocks(options.length, run.alphabet.size());
     run.enumeration = runAll(blocks.size(), options.threads, [&](std::size_t i, Inventory& item) {
-        return runBlock(blocks[i], run.alphabet, true, kLibraryOracle, item);
+        return runBlock(blocks[i], run.alphabet, true, libraryIsOracle(), item);
     });
     const std::chrono::duration<double> enumerationTime = std::chrono::steady_clock::now() - start;
 
     run.hard = hardDecimals();
     run.hardResults = runAll((run.hard.size() + kHardBlock - 1) / kHardBlock, options.threads,
                              [&](std::size_t b, Inventory& item) {
-                                 BlockReader reader(true, kLibraryOracle, item);
+                                 BlockReader reader(true, libraryIsOracle(), item);
                                  const std::size_t end =
                                      std::min(run.hard.size(), (b + 1) * kHardBlock);
                                  for (std::size_t i = b * kHardBlock; i < end; ++i) {
@@ -834,7 +838,8 @@ int check(const Options& options) {
     std::cout << "lengths 0 to " << options.length << " over " << run.alphabet.size()
               << " symbols: " << counted << " inputs read as an int and as a double, " << listed
               << " of them complete numbers listed; the sum of " << run.alphabet.size() << "^n is "
-              << expected << (kLibraryOracle ? "; each compared with libstdc++'s >>" : "") << "\n";
+              << expected << (libraryIsOracle() ? "; each compared with libstdc++'s >>" : "")
+              << "\n";
     if (counted != expected) {
         std::cout << "FAILED: the enumeration read " << counted << " inputs, not " << expected
                   << "\n";
@@ -849,7 +854,7 @@ int check(const Options& options) {
     // The committed digests, per length as far as both go.
     const int lengths = extended ? -1 : std::min(options.length, committed::kLongest);
     ok = digestsAsCommitted(run, lengths, false) && ok;
-    if (kLibraryOracle) {
+    if (libraryIsOracle()) {
         ok = digestsAsCommitted(run, lengths, true) && ok;
     }
     if (lengths >= 0) {

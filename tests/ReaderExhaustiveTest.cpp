@@ -721,9 +721,10 @@ bool sameAsCommitted(const char* who, const char* what, std::uint64_t got, std::
     for (std::size_t i = 0; i < gotBlocks.size() && i < wantBlocks.size(); ++i) {
         if (gotBlocks[i] != wantBlocks[i]) {
             std::cout << "  first block that differs starts with input " << firstOfBlock(i) << "\n";
-            break;
+            return false;
         }
     }
+    std::cout << "  every block as committed: the committed digest of them all is off\n";
     return false;
 }
 
@@ -756,6 +757,11 @@ bool digestsAsCommitted(const Run& run, int lengths, bool library) {
     for (int n = 0; n <= lengths; ++n) {
         const std::size_t from = n == 0 ? 0 : 1 + static_cast<std::size_t>(n - 1) * symbols;
         const std::size_t to = n == 0 ? 1 : from + symbols;
+        if (to > run.enumeration.size()) {
+            std::cout << "FAILED length " << n << ": not enumerated\n";
+            ok = false;
+            continue;
+        }
         std::vector<std::uint64_t> got;
         std::vector<std::uint64_t> want;
         for (std::size_t i = from; i < to; ++i) {

@@ -1,0 +1,62 @@
+// Printed by `inventory_reader_check --print-digests 8` from libstdc++'s own >>.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace inventory::test::digests {
+
+constexpr int kLongest = 8;
+constexpr std::size_t kSymbols = 14;
+
+// Per length: all its inputs.
+constexpr std::array<std::uint64_t, 9> kLength = {
+    0x7cf941aa4f8d0b1aULL, 0x934a79874cf88bdfULL, 0x33a2591ddb895abaULL,
+    0x20684465a1a935a9ULL, 0x7103994a95cb9c33ULL, 0xc8e73e4c9dbc01afULL,
+    0x08bf91890333d846ULL, 0xcfe64f71787936e4ULL, 0xc1e7185deb6fb0e8ULL,
+};
+
+// Per block: the empty input, then per length each first character.
+constexpr std::array<std::uint64_t, 113> kBlock = {
+    0x4c6f38b5fc2acc4bULL, 0x8503a8ee9fc44a82ULL, 0xd8e86fadf5f2f59cULL, 0xde9c26f111ba083dULL,
+    0xb0bd15bee13d4411ULL, 0xb0bd15bee13d4411ULL, 0x64a050915d073c93ULL, 0xd15487b38420ea65ULL,
+    0xd15487b38420ea65ULL, 0xd15487b38420ea65ULL, 0xd15487b38420ea65ULL, 0xd15487b38420ea65ULL,
+    0x17edc333a03fd959ULL, 0x17edc333a03fd959ULL, 0xd15487b38420ea65ULL, 0x9a17914102bb1a98ULL,
+    0x0f7d8870f7c57a48ULL, 0x1ec046e50763e996ULL, 0xdcad7afcd3d1d47bULL, 0x80b31a9ec0c815c5ULL,
+    0xc89e1dd43216b0c7ULL, 0xe3d98ee7778cc6a5ULL, 0xe3d98ee7778cc6a5ULL, 0xe3d98ee7778cc6a5ULL,
+    0xe3d98ee7778cc6a5ULL, 0xe3d98ee7778cc6a5ULL, 0xa4ec7e75607d494bULL, 0xa4ec7e75607d494bULL,
+    0xe3d98ee7778cc6a5ULL, 0x8e90e41e57d19616ULL, 0x0266c462a6ff0b1dULL, 0x5084e6e2726e7d5cULL,
+    0x03f84ed035097820ULL, 0x412600ef892fcce2ULL, 0xa289c95d3f7ea8cbULL, 0x28467395ea65cc25ULL,
+    0x28467395ea65cc25ULL, 0x28467395ea65cc25ULL, 0x28467395ea65cc25ULL, 0x28467395ea65cc25ULL,
+    0x2ff4afff3228200aULL, 0x2ff4afff3228200aULL, 0x28467395ea65cc25ULL, 0xce17c413c2711cf7ULL,
+    0x6bc9d8eb0a0c1c1dULL, 0xfe6d4801901b914aULL, 0x4e97b50cdcf06c7bULL, 0xfef673d67a568a0fULL,
+    0x26525868a0d6694aULL, 0x44a80a2fc45c4125ULL, 0x44a80a2fc45c4125ULL, 0x44a80a2fc45c4125ULL,
+    0x44a80a2fc45c4125ULL, 0x44a80a2fc45c4125ULL, 0x5b08f307a9cfccb1ULL, 0x5b08f307a9cfccb1ULL,
+    0x44a80a2fc45c4125ULL, 0x8e22b8a24579c357ULL, 0x9b53e93280f82504ULL, 0x996b615ded5543afULL,
+    0x14d21b148fcf6f67ULL, 0x214a8b2f3eeef73dULL, 0x68e6a41f0b3047cfULL, 0x368bb00ef5c34725ULL,
+    0x368bb00ef5c34725ULL, 0x368bb00ef5c34725ULL, 0x368bb00ef5c34725ULL, 0x368bb00ef5c34725ULL,
+    0x5442b4d3895b0b0bULL, 0x5442b4d3895b0b0bULL, 0x368bb00ef5c34725ULL, 0xb10754e71cfdac66ULL,
+    0x2d2fe90f811a664dULL, 0x45713ce2fd8c730cULL, 0xd45831ab061155daULL, 0x0bce11ac7a9aeec8ULL,
+    0xb8ab2402626abf63ULL, 0xd660e7a591e01b25ULL, 0xd660e7a591e01b25ULL, 0xd660e7a591e01b25ULL,
+    0xd660e7a591e01b25ULL, 0xd660e7a591e01b25ULL, 0x85546da2ed6bbe10ULL, 0x85546da2ed6bbe10ULL,
+    0xd660e7a591e01b25ULL, 0x812df446b8e689f9ULL, 0x6ceb7440375dca99ULL, 0x2fe2592e670258c8ULL,
+    0xda03904dfd583e21ULL, 0xa837da7421fb3ce5ULL, 0x65a009de6d4bd8deULL, 0xe07b89973ebdb325ULL,
+    0xe07b89973ebdb325ULL, 0xe07b89973ebdb325ULL, 0xe07b89973ebdb325ULL, 0xe07b89973ebdb325ULL,
+    0xcedab1ea2aa2b0f7ULL, 0xcedab1ea2aa2b0f7ULL, 0xe07b89973ebdb325ULL, 0xf9903f49615d545dULL,
+    0xd0718b976b419f17ULL, 0xc92f834c394e59fdULL, 0xcd3662dc7a2aa451ULL, 0x006997aee76ab689ULL,
+    0xef14ae6b47085a21ULL, 0x2d96227feb840325ULL, 0x2d96227feb840325ULL, 0x2d96227feb840325ULL,
+    0x2d96227feb840325ULL, 0x2d96227feb840325ULL, 0x7ec82dae789dd06dULL, 0x7ec82dae789dd06dULL,
+    0x2d96227feb840325ULL,
+};
+
+constexpr std::size_t kHardCount = 127560;
+constexpr std::uint64_t kHard = 0x72b40a430024443cULL;
+constexpr std::array<std::uint64_t, 16> kHardBlock = {
+    0x9b93271a0b181e71ULL, 0xc89dfe0cc20cc899ULL, 0xf4da21bba5377729ULL, 0x73e43c74cacd2f51ULL,
+    0xe8ccfaefcb1a2ae1ULL, 0x8a0512a933cba592ULL, 0xc42bd5d9d847888fULL, 0x0d3bafe2b4bc7da4ULL,
+    0x5d42fd28d59061d0ULL, 0xdbd0171ad5d47741ULL, 0xa04ffa92d867c817ULL, 0xd471cfdb9d156b9aULL,
+    0x0af5963e90689375ULL, 0x76d381db2e8a0395ULL, 0x8ee6b0b5f77cb40dULL, 0xabb60d4db12d939eULL,
+};
+
+}  // namespace inventory::test::digests

@@ -112,6 +112,11 @@ bool takeDecimal(Taker& taker) {
 // number, into `number`; false when the stream buffer threw, with nothing to
 // store. Only the taking is guarded: what finish() may raise for failbit or
 // eofbit is the stream's own and goes on as it is.
+#ifdef __GLIBCXX__
+// libstdc++ hands a forced unwind to its handler as a reference to no object,
+// as its own reads take it; the sanitizer's null check must not stop there.
+__attribute__((no_sanitize("null")))
+#endif
 bool takeGuarded(std::istream& in, Taker& taker, bool (*take)(Taker&), bool& number) {
     try {
         number = take(taker);

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && defined(__GLIBCXX__)
 #include <pthread.h>
 #endif
 
@@ -404,7 +404,9 @@ TEST(NumberReaderTest, BufferThatThrowsSetsBadbitAndPassesItsExceptionOnOnlyIfAs
     }
 }
 
-#ifdef __GLIBC__
+// libstdc++'s reads let the unwinding through; libc++'s own reads do not
+// (the process crashes), so there the reader can do no better.
+#if defined(__GLIBC__) && defined(__GLIBCXX__)
 // A device whose reading thread exits (or is cancelled) in the middle of a
 // number, after its text: glibc unwinds the thread's stack with a forced
 // unwind.

@@ -14,6 +14,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
+# Imported from the sources, which stay as they are: no __pycache__ there.
+sys.dont_write_bytecode = True
+import verdict
+
 SOURCE = Path(__file__).resolve().parent.parent
 CHECK = SOURCE / ".ci/check-workflows"
 COPIED = [".github", ".ci", "cmake/Packaging.cmake", "README.md", "tools"]
@@ -96,6 +100,9 @@ PLANTS = {
     "the release expecting another macOS name": (
         RELEASE, "-macOS.tar.gz", "-macos.tar.gz",
         "release.yml: expects the macOS archive as inventory-VERSION-macos.tar.gz"),
+    "CI's legs cut to one": (
+        CI, "run: sudo ./.ci/run < /dev/null", "run: sudo ./.ci/run native < /dev/null",
+        "runs .ci/run native, not all its legs"),
     "the macOS path only on a tag": (
         CI, 'run: .ci/package-macos "$RUNNER_TEMP/googletest"', "run: c++ --version",
         "ci.yml: no macOS job runs .ci/package-macos then .ci/release-stage"),
@@ -145,4 +152,4 @@ class CheckWorkflows(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    sys.exit(verdict.run(sys.argv))

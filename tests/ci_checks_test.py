@@ -19,6 +19,7 @@ GoogleTest, shellcheck and pyflakes3).
 
 import importlib.machinery
 import importlib.util
+import json
 import os
 import shutil
 import subprocess
@@ -219,11 +220,37 @@ class NodeTools(TempFolder):
                 self.assertEqual(self.install(), 0)
 
 
-class SuiteCheck(unittest.TestCase):
+class SuiteCheck(TempFolder):
 
     @classmethod
     def setUpClass(cls):
         cls.check = load_suite_check()
+
+    def suite_check(self, tests):
+        """.ci/suite-check, as a process, on a listing of tests (name:
+        (label, command)) for the fuzz build, which has one test."""
+        listing = {"tests": [
+            {"name": name, "command": command,
+             "properties": [{"name": "LABELS", "value": [label]}]}
+            for name, (label, command) in tests.items()]}
+        path = self.folder / "listing.json"
+        path.write_text(json.dumps(listing))
+        return run([sys.executable, str(SOURCE / ".ci/suite-check"), "--listing", str(path),
+                    "--build", "linux:fuzz"], SOURCE)
+
+    def test_its_exit_status_is_its_verdict(self):
+        fuzz = "fuzz.console_entry"
+        cases = [
+            ("as written down", {fuzz: ("program", ["inventory_fuzz"])}, 0),
+            ("the test gone", {}, 1),
+            ("a driver that ignores its verdict",
+             {fuzz: ("program", [sys.executable, str(FIXTURES / "verdict/ignores_verdict.py")])},
+             1),
+        ]
+        for name, tests, status in cases:
+            with self.subTest(name):
+                result = self.suite_check(tests)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
 
     def test_tells_a_test_that_vanished_appeared_or_lost_its_label(self):
         tests = {"a": ("program", {"linux:test"}), "b": ("project", {"linux:test"}),
@@ -236,6 +263,8 @@ class SuiteCheck(unittest.TestCase):
             ("one unlisted", {"a": "program", "b": "project", "d": "program"},
              ["not written down: d (program)"]),
             ("a label lost", {"a": "", "b": "project"}, ["a: label '', not 'program'"]),
+            ("labels swapped", {"a": "project", "b": "program"},
+             ["a: label 'project', not 'program'", "b: label 'program', not 'project'"]),
         ]
         for name, found, problems in cases:
             with self.subTest(name):
@@ -249,6 +278,9 @@ class SuiteCheck(unittest.TestCase):
                               self.check.expected(build))
 
     def test_a_python_test_whose_status_is_not_its_verdict(self):
+        skipping_driver = [sys.executable, "-c", "import sys; sys.exit(77)"]
+        self.assertEqual(self.check.probe("skips", skipping_driver),
+                         ["skips: exits 77, not 1, asked for a test it does not have (-c)"])
         cases = [("passes.py", []), ("fails.py", []),
                  ("ignores_verdict.py", ["ignores: exits 0, not 1, asked for a test it does "
                                          "not have (ignores_verdict.py)"])]

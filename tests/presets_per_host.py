@@ -107,6 +107,18 @@ class PresetsPerHost(unittest.TestCase):
                     self.assertEqual(test_environment(presets, name).get("MallocNanoZone"), "0")
         self.assertNotEqual(sanitized, [], "no test preset on macOS runs under ASan")
 
+    def test_each_workflow_tests_what_it_builds_before_it_packs(self):
+        # The README's test command and every release archive go through a
+        # workflow preset: none may leave out its tests.
+        presets = json.loads(PRESETS.read_text())
+        packages = {p["name"] for p in presets["packagePresets"] if not p.get("hidden")}
+        for workflow in presets["workflowPresets"]:
+            name = workflow["name"]
+            want = ["configure", "build", "test"] + (["package"] if name in packages else [])
+            with self.subTest(name):
+                self.assertEqual([(s["type"], s["name"]) for s in workflow["steps"]],
+                                 [(kind, name) for kind in want])
+
     def test_build_and_test_presets_use_their_configure_presets_build_type(self):
         # Visual Studio builds several configurations in one folder: a preset
         # without its configuration builds or tests Debug.

@@ -9,7 +9,8 @@
 #include <string>
 
 #ifdef __GLIBCXX__
-#include <cxxabi.h>
+// abi::__forced_unwind, which an internal header of this one declares.
+#include <cxxabi.h>  // IWYU pragma: keep
 #endif
 
 namespace {
@@ -121,6 +122,7 @@ bool takeGuarded(std::istream& in, Taker& taker, bool (*take)(Taker&), bool& num
     try {
         number = take(taker);
 #ifdef __GLIBCXX__
+        // NOLINTNEXTLINE(misc-include-cleaner): <cxxabi.h> is its public header
     } catch (const abi::__forced_unwind&) {
         // A thread being cancelled or exiting: its unwinding must go on, as
         // the library's own reads let it, or the runtime aborts the process.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -428,8 +429,7 @@ struct ExitingRead {
     bool wentOn = false;
 };
 
-void* readUntilTheThreadExits(void* argument) {
-    auto* read = static_cast<ExitingRead*>(argument);
+void readUntilTheThreadExits(ExitingRead* read) {
     ExitingAfterText buffer(read->asDouble ? " -1.5e+" : "12");
     std::istream in(&buffer);
     in.exceptions(std::ios_base::goodbit);
@@ -441,7 +441,6 @@ void* readUntilTheThreadExits(void* argument) {
         readNumber(in, number);
     }
     read->wentOn = true;
-    return nullptr;
 }
 
 // The unwinding of a thread that ends mid-read goes through the reader, as
@@ -452,9 +451,8 @@ TEST(NumberReaderTest, ThreadThatExitsInTheMiddleOfAReadEnds) {
         SCOPED_TRACE(asDouble ? "double" : "int");
         ExitingRead read;
         read.asDouble = asDouble;
-        pthread_t thread{};
-        ASSERT_EQ(pthread_create(&thread, nullptr, readUntilTheThreadExits, &read), 0);
-        ASSERT_EQ(pthread_join(thread, nullptr), 0);
+        std::thread thread(readUntilTheThreadExits, &read);
+        thread.join();
         EXPECT_FALSE(read.wentOn) << "the thread ended inside the read";
     }
 }

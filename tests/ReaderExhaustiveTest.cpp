@@ -19,13 +19,11 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "Inventory.h"
@@ -130,7 +128,7 @@ double doubleOf(std::uint64_t bits) {
     return value;
 }
 
-enum class Source { reader, library };
+enum class Source : std::uint8_t { reader, library };
 
 // Reads the whole of `text` as one T, from the start, with `source`.
 template <typename T>
@@ -414,7 +412,7 @@ std::string exactDigits(std::uint64_t n, int twos, int fives) {
     auto multiply = [&limbs](std::uint32_t factor) {
         std::uint64_t carry = 0;
         for (std::uint32_t& limb : limbs) {
-            const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+            const std::uint64_t product = (std::uint64_t{limb} * factor) + carry;
             limb = static_cast<std::uint32_t>(product % kBase);
             carry = product / kBase;
         }
@@ -458,9 +456,9 @@ Decimal halfwayAbove(std::uint64_t bits) {
     const int exponent = field == 0 ? -1074 : static_cast<int>(field) - 1075;
     const int twos = exponent - 1;  // (2 * mantissa + 1) * 2^twos
     if (twos >= 0) {
-        return {exactDigits(2 * mantissa + 1, twos, 0), 0};
+        return {exactDigits((2 * mantissa) + 1, twos, 0), 0};
     }
-    return {exactDigits(2 * mantissa + 1, 0, -twos), twos};
+    return {exactDigits((2 * mantissa) + 1, 0, -twos), twos};
 }
 
 // The first `count` digits: just below the decimal when digits are cut.
@@ -489,7 +487,12 @@ Decimal nextUp(Decimal decimal) {
 // As typed: scientific ("1.25e-3"), digits and an exponent ("125e-5"), or
 // plain ("0.00125") when that is not too long; with a sign from `how`.
 std::string written(const Decimal& decimal, int how) {
-    std::string text = how % 4 == 1 ? "-" : (how % 4 == 3 ? "+" : "");
+    std::string text;
+    if (how % 4 == 1) {
+        text = "-";
+    } else if (how % 4 == 3) {
+        text = "+";
+    }
     const int scientific = decimal.power + static_cast<int>(decimal.digits.size()) - 1;
     switch ((how / 4) % 3) {
         case 0:
@@ -685,7 +688,8 @@ int printDigests(int longest, unsigned threads) {
               << "// Per length: all its inputs.\n"
               << "constexpr std::array<std::uint64_t, " << longest + 1 << "> kLength = {\n";
     for (int n = 0; n <= longest; ++n) {
-        const std::size_t from = n == 0 ? 0 : 1 + static_cast<std::size_t>(n - 1) * alphabet.size();
+        const std::size_t from =
+            n == 0 ? 0 : 1 + (static_cast<std::size_t>(n - 1) * alphabet.size());
         const std::size_t to = n == 0 ? 1 : from + alphabet.size();
         std::cout << "    " << hex(combined(results, from, to, true)) << "ULL,\n";
     }
@@ -755,7 +759,7 @@ bool digestsAsCommitted(const Run& run, int lengths, bool library) {
     const std::size_t symbols = run.alphabet.size();
     bool ok = true;
     for (int n = 0; n <= lengths; ++n) {
-        const std::size_t from = n == 0 ? 0 : 1 + static_cast<std::size_t>(n - 1) * symbols;
+        const std::size_t from = n == 0 ? 0 : 1 + (static_cast<std::size_t>(n - 1) * symbols);
         const std::size_t to = n == 0 ? 1 : from + symbols;
         if (to > run.enumeration.size()) {
             std::cout << "FAILED length " << n << ": not enumerated\n";

@@ -133,7 +133,8 @@ constexpr std::int64_t kPowerBound = 9999;
 
 // A decimal as its characters come: 0.DIGITS times 10^(shift + exponent),
 // with DIGITS its first kKeptDigits significant digits, and whether any digit
-// dropped past them was not zero.
+// dropped past them was not zero. Its text is left uncleared (see text_).
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
 class Decimal {
 public:
     // An optional sign, digits with at most one point, and an exponent;
@@ -160,36 +161,34 @@ public:
 
     // The nearest double, infinite beyond the range: strtod rounds correctly,
     // and reads the point by the C locale, which the program never changes.
-    double value() const {
-        // "-0." digits, a digit for those dropped, "e-" and the power.
-        std::array<char, kKeptDigits + 12> text{};
-        std::size_t at = 0;
-        auto put = [&text, &at](char c) { text.at(at++) = c; };
-        if (negative_) {
-            put('-');
-        }
-        put('0');
+    double value() {
+        // "-0." stands before the digits kept, the rest after them.
+        text_.at(1) = '0';
+        std::size_t at = 2;
+        auto put = [this, &at](char c) { text_.at(at++) = c; };
         if (kept_ > 0) {
-            put('.');
-            for (std::size_t i = 0; i < kept_; ++i) {
-                put(digits_.at(i));
-            }
+            text_.at(2) = '.';
+            at = kDigitsAt + kept_;
             if (droppedNonZero_) {
                 // Above the digits kept and below the next unit of the last,
                 // as what was dropped: on the same side of every halfway point.
                 put('1');
             }
             put('e');
-            std::int64_t power = std::clamp(shift_ + exponent_, -kPowerBound, kPowerBound);
+            const std::int64_t power = std::clamp(shift_ + exponent_, -kPowerBound, kPowerBound);
             if (power < 0) {
                 put('-');
-                power = -power;
             }
-            for (std::int64_t unit = 1000; unit > 0; unit /= 10) {
-                put(static_cast<char>('0' + ((power / unit) % 10)));
-            }
+            // Four digits, by constant divisors, which cost less than a division.
+            const auto magnitude = static_cast<unsigned>(power < 0 ? -power : power);
+            put(static_cast<char>('0' + (magnitude / 1000)));
+            put(static_cast<char>('0' + ((magnitude / 100) % 10)));
+            put(static_cast<char>('0' + ((magnitude / 10) % 10)));
+            put(static_cast<char>('0' + (magnitude % 10)));
         }
-        return std::strtod(text.data(), nullptr);
+        put('\0');
+        text_.at(0) = '-';
+        return std::strtod(text_.data() + (negative_ ? 0 : 1), nullptr);
     }
 
 private:
@@ -206,14 +205,20 @@ private:
             ++shift_;
         }
         if (kept_ < kKeptDigits) {
-            digits_.at(kept_++) = static_cast<char>('0' + digit);
+            text_.at(kDigitsAt + kept_++) = static_cast<char>('0' + digit);
         } else if (digit != 0) {
             droppedNonZero_ = true;
         }
     }
 
+    // Where the digits kept go in the text for strtod: after "-0.".
+    static constexpr std::size_t kDigitsAt = 3;
+
     bool negative_ = false;
-    std::array<char, kKeptDigits> digits_{};
+    // The text for strtod, its digits written as they come. Not cleared
+    // first, which would cost more than the read of a short number: only what
+    // was written is read.
+    std::array<char, kDigitsAt + kKeptDigits + 8> text_;
     std::size_t kept_ = 0;
     bool droppedNonZero_ = false;
     // Where the point stands after the first significant digit: one place

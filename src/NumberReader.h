@@ -18,9 +18,12 @@
 //   failbit set.
 // eofbit is set whenever the read reached the end of input.
 //
-// Should the stream buffer throw while the number is taken (or memory run out
-// as its text grows), nothing is stored and badbit is set; the exception is
-// passed on only when the stream's exceptions() asks for badbit.
+// The characters are not kept: a number of any length reads in the same,
+// small memory.
+//
+// Should the stream buffer throw while the number is taken, nothing is stored
+// and badbit is set; the exception is passed on only when the stream's
+// exceptions() asks for badbit.
 
 namespace inventory {
 

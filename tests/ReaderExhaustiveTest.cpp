@@ -1,16 +1,63 @@
-// Every short input, read as an int and as a double, and a set of long, hard
-// decimals read as a double, with each double then listed as a user sees it.
-//
-// Where the standard library is libstdc++, whose `>>` reads exactly as the
-// console entry must, each input is also read with `>>` and the two must
-// agree on the value's bits, the stream state and the characters left
-// unread. On every library the reader's results fold into digests that must
-// equal the committed ones (ReaderDigests.h), which are libstdc++'s answers:
-// so a build with another library (libc++, Visual Studio's, Apple's) reads
-// and lists exactly as libstdc++ does, or says where it does not.
+// The number reader on every short input and on long, hard decimals, and the
+// doubles it reads listed as a user sees them: the test
+// program.reader_exhaustive.
 //
 //   inventory_reader_check --length L [--threads N] [--extra CHARS]
-//   inventory_reader_check --print-digests L     (libstdc++ only)
+//   inventory_reader_check --print-digests L             (libstdc++ only)
+//   inventory_reader_check --print-listing-digests L     (libstdc++ only)
+//
+// What is read: every input of up to L characters over 14 symbols (kAlphabet
+// below says why each), as an int and as a double; then some 128,000 long,
+// hard decimals made here, as a double: around the halfway points between
+// adjacent doubles, cut to 17 to 40 digits and one unit above, exact ties,
+// subnormals, both ends of the range and past the largest double.
+//
+// Where the standard library is libstdc++, whose `>>` reads exactly as the
+// console entry must, each input is also read with `>>`, and the two must
+// agree on the value's bits, the stream state and the characters left
+// unread; the first input on which they differ is printed. On every library
+// the reads fold into FNV-1a digests, per length, per block (a length and a
+// first character) and for the hard decimals, which must equal those in
+// ReaderDigests.h. Those are libstdc++'s answers, so a build with another
+// library reads as libstdc++ does, or names the first block where it does
+// not.
+//
+// What is listed, with the program's own operator<<, as the cost of an item
+// of quantity 1 on a fresh stream: each hard decimal, and each complete
+// number up to L characters (an input read whole as a double). Those are
+// found from the syntax of a number, not among all the inputs, and must be
+// as many, length by length, as the enumeration read whole. The listings
+// have digests of their own, per length and for the hard decimals, in
+// ListingDigests.h: a change to the listing shows there and only there.
+//
+// How long: the test reads up to length 7 (113.5 million inputs; some 25 s
+// of processor time on libstdc++ in a Release build), 6 in the slower builds
+// (sanitizers, Wine, release archives); never fewer than 6. The listings take
+// under a second of that. The digests are committed for length 8, which
+// reads 1.6 billion inputs in some 300 s of processor time, four minutes on
+// two cores:
+//
+//   build/test/tests/inventory_reader_check --length 8
+//
+// More symbols need libstdc++, since no digest is committed for them (an `f`
+// makes "inf"):
+//
+//   build/test/tests/inventory_reader_check --length 7 --extra f
+//
+// The speed the check prints is a benchmark, not a verdict: compare it
+// between builds of the same type on the same machine.
+//
+// The digests are printed from libstdc++'s own `>>`, never from the reader,
+// by a `test` build. Those of the listings change with the listing and print
+// in a few seconds; those of the reads change only with the alphabet, the
+// hard decimals or the way reads fold in, and print in some 180 s of
+// processor time, as they read every input of length 8:
+//
+//   build/test/tests/inventory_reader_check --print-listing-digests 8 > tests/ListingDigests.h
+//   build/test/tests/inventory_reader_check --print-digests 8 > tests/ReaderDigests.h
+//
+// then formatted as CONTRIBUTING.md says. Every other library must then still
+// agree with the new ones.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -27,12 +74,14 @@
 #include <vector>
 
 #include "Inventory.h"
+#include "ListingDigests.h"
 #include "NumberReader.h"
 #include "ReaderDigests.h"
 
 namespace {
 
 namespace committed = inventory::test::digests;
+namespace listings = inventory::test::listings;
 
 // Whether the library's own >> reads as the console entry must. A function,
 // not a constant, so that no compiler calls a test of it a constant condition.
@@ -229,27 +278,38 @@ std::string describe(const Results& results, bool asInt) {
     return text + "double " + describe(results.asDouble, true);
 }
 
-// A block of inputs, read in a fixed order: its partial digests, its count
-// and the first input on which the reader and the library differ.
+// A block of inputs, read in a fixed order: the partial digests of its reads
+// and of its listings, how many inputs it has and how many of them read
+// whole as a double, and the first input on which the reader and the
+// library differ.
 struct BlockResult {
     std::uint64_t reader = 0;
     std::uint64_t library = 0;
+    std::uint64_t readerListings = 0;
+    std::uint64_t libraryListings = 0;
     std::uint64_t count = 0;
-    std::uint64_t listed = 0;
+    std::uint64_t complete = 0;
     std::string firstInput;
     std::string difference;
 };
 
+// Which doubles read are listed.
+enum class Listing : std::uint8_t { none, whenComplete, always };
+
+// A complete number: a double read without failing from the whole input.
+bool readWhole(const Read& read, const std::string& text) {
+    return (read.state & 2U) == 0 && read.taken == text.size();
+}
+
 // Reads one input both ways (the library's only where it is the oracle or
-// the source asked for) and folds what it stored into the block.
+// the source asked for) and folds what it stored into the block's digests
+// of reads, and its listing into those of listings.
 class BlockReader {
 public:
     BlockReader(bool reader, bool library, Inventory& item)
         : useReader_(reader), useLibrary_(library), item_(&item) {}
 
-    // Whether to list the double: `always`, or when it is a complete number
-    // taking the whole input.
-    void take(std::string& text, bool asInt, bool listAlways) {
+    void take(std::string& text, bool asInt, Listing listing) {
         if (result_.count == 0) {
             result_.firstInput = text;
         }
@@ -258,11 +318,14 @@ public:
         Results theirs;
         if (useReader_) {
             mine = readText(in_, buffer_, text, Source::reader, asInt);
-            foldInto(readerDigest_, mine, text, asInt, listAlways);
+            foldInto(readerDigest_, readerListings_, mine, text, asInt, listing);
         }
         if (useLibrary_) {
             theirs = readText(in_, buffer_, text, Source::library, asInt);
-            foldInto(libraryDigest_, theirs, text, asInt, listAlways);
+            foldInto(libraryDigest_, libraryListings_, theirs, text, asInt, listing);
+        }
+        if (readWhole(useReader_ ? mine.asDouble : theirs.asDouble, text)) {
+            ++result_.complete;
         }
         if (useReader_ && useLibrary_ && result_.difference.empty() &&
             (mine.asDouble != theirs.asDouble || (asInt && mine.asInt != theirs.asInt))) {
@@ -275,23 +338,21 @@ public:
     BlockResult finish() {
         result_.reader = readerDigest_.value();
         result_.library = libraryDigest_.value();
+        result_.readerListings = readerListings_.value();
+        result_.libraryListings = libraryListings_.value();
         return result_;
     }
 
 private:
-    void foldInto(Digest& digest, const Results& results, const std::string& text, bool asInt,
-                  bool listAlways) {
+    void foldInto(Digest& reads, Digest& listings, const Results& results, const std::string& text,
+                  bool asInt, Listing listing) {
         if (asInt) {
-            fold(digest, results.asInt);
+            fold(reads, results.asInt);
         }
-        fold(digest, results.asDouble);
-        const bool complete =
-            (results.asDouble.state & 2U) == 0 && results.asDouble.taken == text.size();
-        if (listAlways || complete) {
-            digest.add(listing(*item_, results.number));
-            if (&digest == &readerDigest_ || !useReader_) {
-                ++result_.listed;
-            }
+        fold(reads, results.asDouble);
+        if (listing == Listing::always ||
+            (listing == Listing::whenComplete && readWhole(results.asDouble, text))) {
+            listings.add(::listing(*item_, results.number));
         }
     }
 
@@ -302,6 +363,8 @@ private:
     Inventory* item_;
     Digest readerDigest_;
     Digest libraryDigest_;
+    Digest readerListings_;
+    Digest libraryListings_;
     BlockResult result_;
 };
 
@@ -333,7 +396,7 @@ BlockResult runBlock(const Block& block, const std::string& alphabet, bool reade
         text[0] = alphabet[block.first];
     }
     for (bool carried = false; !carried;) {
-        blockReader.take(text, true, false);
+        blockReader.take(text, true, Listing::none);
         // The next input: the last character fastest, the first one fixed.
         carried = true;
         for (std::size_t position = length; carried && position > 1;) {
@@ -346,6 +409,107 @@ BlockResult runBlock(const Block& block, const std::string& alphabet, bool reade
         }
     }
     return blockReader.finish();
+}
+
+// Where a text stands in the syntax of a complete number: white space, an
+// optional sign, digits with at most one point and at least one digit, then
+// optionally an exponent mark, a sign and digits.
+enum class Syntax : std::uint8_t {
+    start,
+    sign,
+    whole,
+    point,
+    fraction,
+    mark,
+    markSign,
+    exponent,
+    none,
+};
+
+// The kinds of character that the syntax tells apart.
+enum Symbol : std::uint8_t { white, sign, point, digit, mark, other, kinds };
+
+Symbol kindOf(char c) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+        return white;
+    }
+    if (c == '+' || c == '-') {
+        return sign;
+    }
+    if (c == '.') {
+        return point;
+    }
+    if (c >= '0' && c <= '9') {
+        return digit;
+    }
+    return c == 'e' || c == 'E' ? mark : other;
+}
+
+// Where each kind of character (the columns, in the order of Symbol) takes a
+// text that stands where the row says.
+constexpr std::array<std::array<Syntax, kinds>, 8> kAfter = {{
+    // start: white space, then a sign, a point or a digit
+    {Syntax::start, Syntax::sign, Syntax::point, Syntax::whole, Syntax::none, Syntax::none},
+    // sign
+    {Syntax::none, Syntax::none, Syntax::point, Syntax::whole, Syntax::none, Syntax::none},
+    // whole: digits before any point
+    {Syntax::none, Syntax::none, Syntax::fraction, Syntax::whole, Syntax::mark, Syntax::none},
+    // point, no digit yet
+    {Syntax::none, Syntax::none, Syntax::none, Syntax::fraction, Syntax::none, Syntax::none},
+    // fraction: a point and a digit, before or after it
+    {Syntax::none, Syntax::none, Syntax::none, Syntax::fraction, Syntax::mark, Syntax::none},
+    // mark
+    {Syntax::none, Syntax::markSign, Syntax::none, Syntax::exponent, Syntax::none, Syntax::none},
+    // markSign
+    {Syntax::none, Syntax::none, Syntax::none, Syntax::exponent, Syntax::none, Syntax::none},
+    // exponent
+    {Syntax::none, Syntax::none, Syntax::none, Syntax::exponent, Syntax::none, Syntax::none},
+}};
+
+Syntax after(Syntax at, char c) {
+    return at == Syntax::none ? Syntax::none
+                              : kAfter.at(static_cast<std::size_t>(at)).at(kindOf(c));
+}
+
+bool isNumber(Syntax at) {
+    return at == Syntax::whole || at == Syntax::fraction || at == Syntax::exponent;
+}
+
+// Each input of `length` characters over the alphabet that has the syntax of
+// a complete number, in the enumeration's order, handed to `visit`. Prefixes
+// that no character can continue are cut short, so this is a small part of
+// the enumeration.
+template <typename Visit>
+void forEachNumber(const std::string& alphabet, std::size_t length, Visit visit) {
+    if (length == 0) {
+        return;
+    }
+    std::string text(length, alphabet[0]);
+    std::vector<Syntax> state(length + 1, Syntax::start);
+    std::vector<std::size_t> tried(length, 0);  // at each place, the symbols tried
+    std::size_t place = 0;
+    for (;;) {
+        if (place == length) {
+            if (isNumber(state[length])) {
+                visit(text);
+            }
+            --place;
+        } else if (tried[place] == alphabet.size()) {
+            if (place == 0) {
+                return;
+            }
+            tried[place] = 0;
+            --place;
+        } else {
+            const char c = alphabet[tried[place]++];
+            const Syntax next = after(state[place], c);
+            if (next != Syntax::none) {
+                text[place] = c;
+                state[place + 1] = next;
+                ++place;
+            }
+        }
+    }
 }
 
 // Takes all that is written to it.
@@ -605,6 +769,7 @@ std::vector<std::string> hardDecimals() {
 struct Options {
     int length = -1;
     int printDigests = -1;
+    int printListings = -1;
     unsigned threads = 2;
     std::string extra;
 };
@@ -617,6 +782,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.length = std::stoi(args[++i]);
         } else if (args[i] == "--print-digests" && hasValue) {
             options.printDigests = std::stoi(args[++i]);
+        } else if (args[i] == "--print-listing-digests" && hasValue) {
+            options.printListings = std::stoi(args[++i]);
         } else if (args[i] == "--threads" && hasValue) {
             options.threads = static_cast<unsigned>(std::max(1, std::stoi(args[++i])));
         } else if (args[i] == "--extra" && hasValue) {
@@ -625,7 +792,9 @@ bool parse(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return (options.length >= 0) != (options.printDigests >= 0);
+    const int modes = (options.length >= 0 ? 1 : 0) + (options.printDigests >= 0 ? 1 : 0) +
+                      (options.printListings >= 0 ? 1 : 0);
+    return modes == 1;
 }
 
 std::string hex(std::uint64_t value) {
@@ -647,20 +816,73 @@ std::uint64_t inputsUpTo(int longest, std::uint64_t symbols) {
     return total;
 }
 
+// One of a block's digests: of the reader's reads or listings, or the library's.
+using Part = std::uint64_t BlockResult::*;
+
+Part readsOf(bool library) { return library ? &BlockResult::library : &BlockResult::reader; }
+
+Part listingsOf(bool library) {
+    return library ? &BlockResult::libraryListings : &BlockResult::readerListings;
+}
+
 std::uint64_t combined(const std::vector<BlockResult>& results, std::size_t from, std::size_t to,
-                       bool library) {
+                       Part part) {
     Digest digest;
     for (std::size_t i = from; i < to; ++i) {
-        digest.add(library ? results[i].library : results[i].reader, 8);
+        digest.add(results[i].*part, 8);
     }
     return digest.value();
 }
 
-// The committed digests, printed from the library's own `>>`.
+// The enumeration's blocks of inputs `length` characters long: [first, last).
+std::size_t firstBlock(int length, std::size_t symbols) {
+    return length == 0 ? 0 : 1 + (static_cast<std::size_t>(length - 1) * symbols);
+}
+
+std::size_t lastBlock(int length, std::size_t symbols) {
+    return length == 0 ? 1 : firstBlock(length, symbols) + symbols;
+}
+
+// The hard decimals read, and listed, in blocks of kHardBlock.
+std::vector<BlockResult> readHard(std::vector<std::string>& hard, unsigned threads, bool reader,
+                                  bool library) {
+    return runAll((hard.size() + kHardBlock - 1) / kHardBlock, threads,
+                  [&](std::size_t b, Inventory& item) {
+                      BlockReader blockReader(reader, library, item);
+                      const std::size_t end = std::min(hard.size(), (b + 1) * kHardBlock);
+                      for (std::size_t i = b * kHardBlock; i < end; ++i) {
+                          blockReader.take(hard[i], false, Listing::always);
+                      }
+                      return blockReader.finish();
+                  });
+}
+
+// Every complete number up to `longest` characters, read and listed: one
+// result for each length.
+std::vector<BlockResult> listNumbers(const std::string& alphabet, int longest, unsigned threads,
+                                     bool reader, bool library) {
+    return runAll(static_cast<std::size_t>(longest) + 1, threads,
+                  [&](std::size_t length, Inventory& item) {
+                      BlockReader blockReader(reader, library, item);
+                      forEachNumber(alphabet, length, [&](std::string& text) {
+                          blockReader.take(text, false, Listing::whenComplete);
+                      });
+                      return blockReader.finish();
+                  });
+}
+
+bool refuseToPrint() {
+    if (libraryIsOracle()) {
+        return false;
+    }
+    std::cerr
+        << "the committed digests are libstdc++'s answers: print them with a libstdc++ build\n";
+    return true;
+}
+
+// The committed digests of the reads, printed from the library's own `>>`.
 int printDigests(int longest, unsigned threads) {
-    if (!libraryIsOracle()) {
-        std::cerr
-            << "the committed digests are libstdc++'s answers: print them with a libstdc++ build\n";
+    if (refuseToPrint()) {
         return 2;
     }
     const std::string alphabet(kAlphabet.begin(), kAlphabet.end());
@@ -670,15 +892,8 @@ int printDigests(int longest, unsigned threads) {
             return runBlock(blocks[i], alphabet, false, true, item);
         });
     std::vector<std::string> hard = hardDecimals();
-    const std::vector<BlockResult> hardResults = runAll(
-        (hard.size() + kHardBlock - 1) / kHardBlock, threads, [&](std::size_t b, Inventory& item) {
-            BlockReader reader(false, true, item);
-            for (std::size_t i = b * kHardBlock; i < std::min(hard.size(), (b + 1) * kHardBlock);
-                 ++i) {
-                reader.take(hard[i], false, true);
-            }
-            return reader.finish();
-        });
+    const std::vector<BlockResult> hardResults = readHard(hard, threads, false, true);
+    const Part part = readsOf(true);
     std::cout << "// Printed by `inventory_reader_check --print-digests " << longest
               << "` from libstdc++'s own >>.\n"
               << "#pragma once\n\n#include <array>\n#include <cstddef>\n#include <cstdint>\n\n"
@@ -688,25 +903,57 @@ int printDigests(int longest, unsigned threads) {
               << "// Per length: all its inputs.\n"
               << "constexpr std::array<std::uint64_t, " << longest + 1 << "> kLength = {\n";
     for (int n = 0; n <= longest; ++n) {
-        const std::size_t from =
-            n == 0 ? 0 : 1 + (static_cast<std::size_t>(n - 1) * alphabet.size());
-        const std::size_t to = n == 0 ? 1 : from + alphabet.size();
-        std::cout << "    " << hex(combined(results, from, to, true)) << "ULL,\n";
+        std::cout << "    "
+                  << hex(combined(results, firstBlock(n, alphabet.size()),
+                                  lastBlock(n, alphabet.size()), part))
+                  << "ULL,\n";
     }
     std::cout << "};\n\n// Per block: the empty input, then per length each first character.\n"
               << "constexpr std::array<std::uint64_t, " << results.size() << "> kBlock = {\n";
     for (const BlockResult& result : results) {
-        std::cout << "    " << hex(result.library) << "ULL,\n";
+        std::cout << "    " << hex(result.*part) << "ULL,\n";
     }
     std::cout << "};\n\nconstexpr std::size_t kHardCount = " << hard.size() << ";\n"
               << "constexpr std::uint64_t kHard = "
-              << hex(combined(hardResults, 0, hardResults.size(), true)) << "ULL;\n"
+              << hex(combined(hardResults, 0, hardResults.size(), part)) << "ULL;\n"
               << "constexpr std::array<std::uint64_t, " << hardResults.size()
               << "> kHardBlock = {\n";
     for (const BlockResult& result : hardResults) {
-        std::cout << "    " << hex(result.library) << "ULL,\n";
+        std::cout << "    " << hex(result.*part) << "ULL,\n";
     }
     std::cout << "};\n\n}  // namespace inventory::test::digests\n";
+    return 0;
+}
+
+// The committed digests of the listings, printed from the library's own `>>`.
+int printListingDigests(int longest, unsigned threads) {
+    if (refuseToPrint()) {
+        return 2;
+    }
+    const std::string alphabet(kAlphabet.begin(), kAlphabet.end());
+    const std::vector<BlockResult> listed = listNumbers(alphabet, longest, threads, false, true);
+    std::vector<std::string> hard = hardDecimals();
+    const std::vector<BlockResult> hardResults = readHard(hard, threads, false, true);
+    const Part part = listingsOf(true);
+    std::cout << "// Printed by `inventory_reader_check --print-listing-digests " << longest
+              << "` from libstdc++'s own >>.\n"
+              << "#pragma once\n\n#include <array>\n#include <cstddef>\n#include <cstdint>\n\n"
+              << "namespace inventory::test::listings {\n\n"
+              << "constexpr int kLongest = " << longest << ";\n"
+              << "constexpr std::size_t kSymbols = " << alphabet.size() << ";\n\n"
+              << "// Per length: the listing of each complete number, and how many there are.\n"
+              << "constexpr std::array<std::uint64_t, " << longest + 1 << "> kLength = {\n";
+    for (const BlockResult& result : listed) {
+        std::cout << "    " << hex(result.*part) << "ULL,\n";
+    }
+    std::cout << "};\nconstexpr std::array<std::uint64_t, " << longest + 1 << "> kCount = {\n";
+    for (const BlockResult& result : listed) {
+        std::cout << "    " << result.complete << ",\n";
+    }
+    std::cout << "};\n\n// The listing of each hard decimal.\n"
+              << "constexpr std::uint64_t kHard = "
+              << hex(combined(hardResults, 0, hardResults.size(), part)) << "ULL;\n\n"
+              << "}  // namespace inventory::test::listings\n";
     return 0;
 }
 
@@ -750,6 +997,7 @@ struct Run {
     std::vector<BlockResult> enumeration;
     std::vector<std::string> hard;
     std::vector<BlockResult> hardResults;
+    std::vector<BlockResult> listed;  // per length
 };
 
 // The reader's digests (or the library's) against the committed ones: per
@@ -759,8 +1007,8 @@ bool digestsAsCommitted(const Run& run, int lengths, bool library) {
     const std::size_t symbols = run.alphabet.size();
     bool ok = true;
     for (int n = 0; n <= lengths; ++n) {
-        const std::size_t from = n == 0 ? 0 : 1 + (static_cast<std::size_t>(n - 1) * symbols);
-        const std::size_t to = n == 0 ? 1 : from + symbols;
+        const std::size_t from = firstBlock(n, symbols);
+        const std::size_t to = lastBlock(n, symbols);
         if (to > run.enumeration.size()) {
             std::cout << "FAILED length " << n << ": not enumerated\n";
             ok = false;
@@ -769,12 +1017,12 @@ bool digestsAsCommitted(const Run& run, int lengths, bool library) {
         std::vector<std::uint64_t> got;
         std::vector<std::uint64_t> want;
         for (std::size_t i = from; i < to; ++i) {
-            got.push_back(library ? run.enumeration[i].library : run.enumeration[i].reader);
+            got.push_back(run.enumeration[i].*readsOf(library));
             want.push_back(committed::kBlock.at(i));
         }
         const std::string what = "length " + std::to_string(n);
         ok = sameAsCommitted(
-                 who, what.c_str(), combined(run.enumeration, from, to, library),
+                 who, what.c_str(), combined(run.enumeration, from, to, readsOf(library)),
                  committed::kLength.at(static_cast<std::size_t>(n)), got, want,
                  [&](std::size_t i) { return escaped(run.enumeration[from + i].firstInput); }) &&
              ok;
@@ -782,7 +1030,7 @@ bool digestsAsCommitted(const Run& run, int lengths, bool library) {
     std::vector<std::uint64_t> got;
     got.reserve(run.hardResults.size());
     for (const BlockResult& result : run.hardResults) {
-        got.push_back(library ? result.library : result.reader);
+        got.push_back(result.*readsOf(library));
     }
     const std::string what = "hard decimals (" + std::to_string(run.hard.size()) + ")";
     if (run.hard.size() != committed::kHardCount) {
@@ -791,7 +1039,7 @@ bool digestsAsCommitted(const Run& run, int lengths, bool library) {
         ok = false;
     }
     return sameAsCommitted(who, what.c_str(),
-                           combined(run.hardResults, 0, run.hardResults.size(), library),
+                           combined(run.hardResults, 0, run.hardResults.size(), readsOf(library)),
                            committed::kHard, got,
                            std::vector<std::uint64_t>(committed::kHardBlock.begin(),
                                                       committed::kHardBlock.end()),
@@ -799,8 +1047,64 @@ bool digestsAsCommitted(const Run& run, int lengths, bool library) {
            ok;
 }
 
+bool sameDigest(const char* who, const std::string& what, std::uint64_t got, std::uint64_t want) {
+    if (got == want) {
+        std::cout << what << ": " << who << "'s digest " << hex(got) << " as committed\n";
+        return true;
+    }
+    std::cout << "FAILED " << what << ": " << who << "'s digest " << hex(got) << ", committed "
+              << hex(want) << "\n";
+    return false;
+}
+
+// The listings' digests, the reader's (or the library's), against the
+// committed ones: per length up to `lengths`, and the hard decimals.
+bool listingsAsCommitted(const Run& run, int lengths, bool library) {
+    const char* const who = library ? "libstdc++ >>" : "reader";
+    const Part part = listingsOf(library);
+    bool ok = true;
+    for (int n = 0; n <= lengths; ++n) {
+        const auto at = static_cast<std::size_t>(n);
+        const BlockResult& result = run.listed.at(at);
+        const std::string what = "listings of length " + std::to_string(n) + " (" +
+                                 std::to_string(result.complete) + ")";
+        if (result.complete != listings::kCount.at(at)) {
+            std::cout << "FAILED " << what << ": " << listings::kCount.at(at)
+                      << " complete numbers committed\n";
+            ok = false;
+        }
+        ok = sameDigest(who, what, result.*part, listings::kLength.at(at)) && ok;
+    }
+    const std::string what =
+        "listings of the hard decimals (" + std::to_string(run.hard.size()) + ")";
+    return sameDigest(who, what, combined(run.hardResults, 0, run.hardResults.size(), part),
+                      listings::kHard) &&
+           ok;
+}
+
+// The complete numbers that the syntax finds are all those that the
+// enumeration read whole, length by length.
+bool everyCompleteNumberListed(const Run& run) {
+    bool ok = true;
+    const std::size_t symbols = run.alphabet.size();
+    for (int n = 0; n <= run.length; ++n) {
+        std::uint64_t whole = 0;
+        for (std::size_t i = firstBlock(n, symbols); i < lastBlock(n, symbols); ++i) {
+            whole += run.enumeration.at(i).complete;
+        }
+        const std::uint64_t listed = run.listed.at(static_cast<std::size_t>(n)).complete;
+        if (whole != listed) {
+            std::cout << "FAILED length " << n << ": " << whole
+                      << " inputs read whole as a double, " << listed
+                      << " complete numbers found by their syntax\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 int check(const Options& options) {
-    Run run{std::string(kAlphabet.begin(), kAlphabet.end()), options.length, {}, {}, {}};
+    Run run{std::string(kAlphabet.begin(), kAlphabet.end()), options.length, {}, {}, {}, {}};
     for (const char c : options.extra) {
         if (run.alphabet.find(c) == std::string::npos) {
             run.alphabet += c;
@@ -811,7 +1115,8 @@ int check(const Options& options) {
         std::cout << "FAILED: length " << options.length << " is below " << kShortestBound << "\n";
         return 2;
     }
-    if (!libraryIsOracle() && (extended || options.length > committed::kLongest)) {
+    if (!libraryIsOracle() &&
+        (extended || options.length > std::min(committed::kLongest, listings::kLongest))) {
         std::cout
             << "FAILED: no committed digest for this enumeration, and no library to compare with\n";
         return 2;
@@ -824,30 +1129,25 @@ int check(const Options& options) {
     const std::chrono::duration<double> enumerationTime = std::chrono::steady_clock::now() - start;
 
     run.hard = hardDecimals();
-    run.hardResults = runAll((run.hard.size() + kHardBlock - 1) / kHardBlock, options.threads,
-                             [&](std::size_t b, Inventory& item) {
-                                 BlockReader reader(true, libraryIsOracle(), item);
-                                 const std::size_t end =
-                                     std::min(run.hard.size(), (b + 1) * kHardBlock);
-                                 for (std::size_t i = b * kHardBlock; i < end; ++i) {
-                                     reader.take(run.hard[i], false, true);
-                                 }
-                                 return reader.finish();
-                             });
+    run.hardResults = readHard(run.hard, options.threads, true, libraryIsOracle());
+    const std::chrono::duration<double> readTime = std::chrono::steady_clock::now() - start;
+    run.listed =
+        listNumbers(run.alphabet, options.length, options.threads, true, libraryIsOracle());
     const std::chrono::duration<double> totalTime = std::chrono::steady_clock::now() - start;
 
     bool ok = noDifference(run.enumeration, "on a short input");
     ok = noDifference(run.hardResults, "on a hard decimal") && ok;
+    ok = noDifference(run.listed, "on a complete number") && ok;
     std::uint64_t counted = 0;
-    std::uint64_t listed = 0;
+    std::uint64_t complete = 0;
     for (const BlockResult& result : run.enumeration) {
         counted += result.count;
-        listed += result.listed;
+        complete += result.complete;
     }
     const std::uint64_t expected = inputsUpTo(options.length, run.alphabet.size());
     std::cout << "lengths 0 to " << options.length << " over " << run.alphabet.size()
-              << " symbols: " << counted << " inputs read as an int and as a double, " << listed
-              << " of them complete numbers listed; the sum of " << run.alphabet.size() << "^n is "
+              << " symbols: " << counted << " inputs read as an int and as a double, " << complete
+              << " of them complete numbers, listed; the sum of " << run.alphabet.size() << "^n is "
               << expected << (libraryIsOracle() ? "; each compared with libstdc++'s >>" : "")
               << "\n";
     if (counted != expected) {
@@ -858,8 +1158,9 @@ int check(const Options& options) {
     std::cout << "speed: "
               << static_cast<std::uint64_t>(static_cast<double>(counted) / enumerationTime.count())
               << " inputs per second on " << options.threads << " threads (enumeration "
-              << enumerationTime.count() << " s, with the hard decimals " << totalTime.count()
-              << " s)\n";
+              << enumerationTime.count() << " s, with the hard decimals " << readTime.count()
+              << " s, with the listings " << totalTime.count() << " s)\n";
+    ok = everyCompleteNumberListed(run) && ok;
 
     // The committed digests, per length as far as both go.
     const int lengths = extended ? -1 : std::min(options.length, committed::kLongest);
@@ -867,8 +1168,14 @@ int check(const Options& options) {
     if (libraryIsOracle()) {
         ok = digestsAsCommitted(run, lengths, true) && ok;
     }
+    const int listedLengths = extended ? -1 : std::min(options.length, listings::kLongest);
+    ok = listingsAsCommitted(run, listedLengths, false) && ok;
+    if (libraryIsOracle()) {
+        ok = listingsAsCommitted(run, listedLengths, true) && ok;
+    }
     if (lengths >= 0) {
-        std::cout << "digests checked for lengths 0 to " << lengths << " and the hard decimals\n";
+        std::cout << "digests of reads and listings checked for lengths 0 to " << lengths
+                  << " and the hard decimals\n";
     } else {
         std::cout << "digests checked for the hard decimals; none committed for this alphabet\n";
     }
@@ -882,11 +1189,15 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::cerr << "usage: inventory_reader_check --length L [--threads N] [--extra CHARS]\n"
-                     "       inventory_reader_check --print-digests L\n";
+                     "       inventory_reader_check --print-digests L\n"
+                     "       inventory_reader_check --print-listing-digests L\n";
         return 2;
     }
     if (options.printDigests >= 0) {
         return printDigests(options.printDigests, options.threads);
+    }
+    if (options.printListings >= 0) {
+        return printListingDigests(options.printListings, options.threads);
     }
     return check(options);
 }

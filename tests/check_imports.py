@@ -1,22 +1,17 @@
-#!/usr/bin/env python3
 """Checks that a Windows executable imports only DLLs that Windows itself
 ships, so that the one file runs on a Windows machine as it is.
 
-    check_imports.py OBJDUMP EXECUTABLE
+    OBJDUMP=... INVENTORY_EXE=... python3 -m unittest check_imports
 """
 
+import os
 import re
 import subprocess
-import sys
 import unittest
-
-# Imported from the sources, which stay as they are: no __pycache__ there.
-sys.dont_write_bytecode = True
-import verdict
 
 WINDOWS_OWN = re.compile(r"(kernel32|user32|advapi32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll",
                          re.IGNORECASE)
-OBJDUMP = EXECUTABLE = ""  # set from the command line in main()
+OBJDUMP, EXECUTABLE = os.environ["OBJDUMP"], os.environ["INVENTORY_EXE"]
 
 
 class Imports(unittest.TestCase):
@@ -30,12 +25,3 @@ class Imports(unittest.TestCase):
         self.assertEqual([dll for dll in dlls if not WINDOWS_OWN.fullmatch(dll)], [],
                          "not shipped with Windows")
 
-
-def main():
-    global OBJDUMP, EXECUTABLE
-    OBJDUMP, EXECUTABLE = sys.argv[1:3]
-    return verdict.run([sys.argv[0], *sys.argv[3:]])
-
-
-if __name__ == "__main__":
-    sys.exit(main())

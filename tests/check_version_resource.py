@@ -1,21 +1,17 @@
-#!/usr/bin/env python3
 """Reads the version resource back from a Windows executable and checks it
 against the project's version and names: the fixed file and product
 versions, and the strings that Windows shows under Properties, Details.
 
-    check_version_resource.py EXECUTABLE VERSION COPYRIGHT DESCRIPTION
+    INVENTORY_EXE=... INVENTORY_VERSION=... INVENTORY_COPYRIGHT=... \
+        INVENTORY_DESCRIPTION=... python3 -m unittest check_version_resource
 """
 
+import os
 import struct
-import sys
 import unittest
 
-# Imported from the sources, which stay as they are: no __pycache__ there.
-sys.dont_write_bytecode = True
-import verdict
-
-EXE = ""
-VERSION = COPYRIGHT = DESCRIPTION = ""
+EXE, VERSION, COPYRIGHT, DESCRIPTION = (os.environ[name] for name in (
+    "INVENTORY_EXE", "INVENTORY_VERSION", "INVENTORY_COPYRIGHT", "INVENTORY_DESCRIPTION"))
 RT_VERSION = 16
 FIXED_SIGNATURE = 0xFEEF04BD
 
@@ -129,12 +125,3 @@ class VersionResource(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(strings.get(name), want)
 
-
-def main():
-    global EXE, VERSION, COPYRIGHT, DESCRIPTION
-    EXE, VERSION, COPYRIGHT, DESCRIPTION = sys.argv[1:5]
-    return verdict.run([sys.argv[0], *sys.argv[5:]])
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -1,20 +1,14 @@
-#!/usr/bin/env python3
 """Checks that git keeps the expected output and the fuzz seeds as they are
 on every checkout: they are compared byte for byte, and Git for Windows would
 otherwise turn their line ends into CR LF (core.autocrlf=true).
 
-    checkout_test.py
+    python3 -m unittest checkout_test
 """
 
 import shutil
 import subprocess
-import sys
 import unittest
 from pathlib import Path
-
-# Imported from the sources, which stay as they are: no __pycache__ there.
-sys.dont_write_bytecode = True
-import verdict
 
 SOURCE = Path(__file__).resolve().parent.parent
 KEPT_AS_THEY_ARE = ["tests/data", "tests/fuzz/corpus"]
@@ -44,6 +38,3 @@ class Checkout(unittest.TestCase):
         self.assertEqual(attributes.stdout.splitlines(),
                          [f"{path}: text: unset" for path in paths])
 
-
-if __name__ == "__main__":
-    sys.exit(verdict.run(sys.argv))

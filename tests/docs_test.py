@@ -1,21 +1,15 @@
-#!/usr/bin/env python3
 """Checks that README.md and CONTRIBUTING.md name only what the project has:
 every repository file they name exists, and every preset their commands name
 is defined in CMakePresets.json for the kind of command that names it. That
 the README's commands work is shown by running them (.ci/readme-fresh).
 
-    docs_test.py
+    python3 -m unittest docs_test
 """
 
 import json
 import re
-import sys
 import unittest
 from pathlib import Path
-
-# Imported from the sources, which stay as they are: no __pycache__ there.
-sys.dont_write_bytecode = True
-import verdict
 
 SOURCE = Path(__file__).resolve().parent.parent
 DOCS = ["README.md", "CONTRIBUTING.md"]
@@ -53,6 +47,3 @@ class Docs(unittest.TestCase):
                     self.assertIn(name, [p["name"] for p in presets[kind]
                                          if not p.get("hidden")])
 
-
-if __name__ == "__main__":
-    sys.exit(verdict.run(sys.argv))

@@ -1,25 +1,22 @@
-#!/usr/bin/env python3
 """Installs a build into a temporary prefix, as the README's install line
 does, and checks what lands there: for an ordinary build, the program in
 bin/ and README.md and LICENSE in share/doc/inventory/; for a release
 archive's build, the three side by side, as a user unpacks them. Nothing
 else anywhere, and the program may run.
 
-    install_test.py CMAKE BUILD_DIR CONFIG PROGRAM_FILE_NAME install|package
+    CMAKE_COMMAND=... INVENTORY_BUILD=BUILD_DIR INVENTORY_CONFIG=CONFIG \
+        INVENTORY_EXE=PROGRAM INVENTORY_LAYOUT=install|package python3 -m unittest install_test
 """
 
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-# Imported from the sources, which stay as they are: no __pycache__ there.
-sys.dont_write_bytecode = True
-import verdict
-
-CMAKE = BUILD = CONFIG = PROGRAM = LAYOUT = ""  # set from the command line in main()
+CMAKE, BUILD, CONFIG, LAYOUT = (os.environ[name] for name in (
+    "CMAKE_COMMAND", "INVENTORY_BUILD", "INVENTORY_CONFIG", "INVENTORY_LAYOUT"))
+PROGRAM = Path(os.environ["INVENTORY_EXE"]).name
 
 
 def expected(layout, program):
@@ -63,13 +60,3 @@ class Install(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(differences(installed, want), result)
 
-
-def main():
-    global CMAKE, BUILD, CONFIG, PROGRAM, LAYOUT
-    CMAKE, BUILD, CONFIG, PROGRAM, LAYOUT = sys.argv[1:6]
-    expected(LAYOUT, PROGRAM)
-    return verdict.run([sys.argv[0], *sys.argv[6:]])
-
-
-if __name__ == "__main__":
-    sys.exit(main())

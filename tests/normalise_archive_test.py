@@ -1,10 +1,9 @@
-#!/usr/bin/env python3
 """Checks cmake/normalise_archive.py, which CPack runs on each release
 archive: the same files packed by different users, at different times, in
 another order, with another umask or time zone, come out as the same bytes,
 with the entries that the README promises.
 
-    normalise_archive_test.py
+    python3 -m unittest normalise_archive_test
 """
 
 import gzip
@@ -17,10 +16,6 @@ import time
 import unittest
 import zipfile
 from pathlib import Path
-
-# Imported from the sources, which stay as they are: no __pycache__ there.
-sys.dont_write_bytecode = True
-import verdict
 
 SCRIPT = Path(__file__).resolve().parent.parent / "cmake" / "normalise_archive.py"
 EPOCH = 1767225600 + 3 * 3600 + 7  # an odd second: a ZIP keeps even ones
@@ -120,6 +115,3 @@ class NormaliseArchive(unittest.TestCase):
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("neither a file nor a folder", result.stderr)
 
-
-if __name__ == "__main__":
-    sys.exit(verdict.run(sys.argv))

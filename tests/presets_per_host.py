@@ -1,24 +1,22 @@
-#!/usr/bin/env python3
 """Checks which presets CMakePresets.json offers on each host. CMake itself
 evaluates the conditions, on a copy of the file with the host's name in
 place of ${hostSystemName}, with VCPKG_ROOT unset and set. Also checks that
 each build and test preset asks for its configure preset's build type, and
 the sanitizer environment on macOS.
 
-    presets_per_host.py CMAKE CTEST CPACK
+    CMAKE_COMMAND=... CMAKE_CTEST_COMMAND=... CMAKE_CPACK_COMMAND=... \
+        python3 -m unittest presets_per_host
 """
 
 import json
+import os
 import re
-import sys
 import unittest
 
-# Imported from the sources, which stay as they are: no __pycache__ there.
-sys.dont_write_bytecode = True
 from presets_offered import PRESETS, offered_presets
-import verdict
 
-CMAKE = CTEST = CPACK = ""  # set from the command line in main()
+CMAKE, CTEST, CPACK = (os.environ[name] for name in (
+    "CMAKE_COMMAND", "CMAKE_CTEST_COMMAND", "CMAKE_CPACK_COMMAND"))
 
 LINUX = ["release", "test", "windows", "asan", "fuzz", "libcxx", "package", "package-windows"]
 MACOS = ["release", "test", "asan", "package"]
@@ -131,12 +129,3 @@ class PresetsPerHost(unittest.TestCase):
                     self.assertEqual(
                         resolved(presets, kind, name, lambda p: p.get("configuration")), want)
 
-
-def main():
-    global CMAKE, CTEST, CPACK
-    CMAKE, CTEST, CPACK = sys.argv[1:4]
-    return verdict.run([sys.argv[0], *sys.argv[4:]])
-
-
-if __name__ == "__main__":
-    sys.exit(main())

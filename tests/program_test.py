@@ -3,27 +3,23 @@
 input, and compares its standard output, standard error and exit status with
 the expected ones, byte for byte.
 
-    program_test.py --exe PATH [--prefix ARG]... [--windows] [unittest args]
+    INVENTORY_EXE=PATH [INVENTORY_PREFIX=WORDS] python3 -m unittest program_test...
 
---prefix words run before the executable (an emulator or a checker such as
-valgrind); --windows expects CR LF line ends, and after the first listing
-exactly what the host's command processor prints for "pause".
+INVENTORY_PREFIX holds words, quoted as a POSIX shell quotes them, run before
+the executable (an emulator or a checker such as valgrind). A program named
+.exe is a Windows one: CR LF line ends, and after the first listing exactly
+what the host's command processor prints for "pause".
 """
 
-import argparse
 import functools
 import os
 import select
+import shlex
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 from pathlib import Path
-
-# Imported from the sources, which stay as they are: no __pycache__ there.
-sys.dont_write_bytecode = True
-import verdict
 
 DATA = Path(__file__).resolve().parent / "data"
 SAMPLE_INPUT = (DATA / "sample_input.txt").read_bytes()
@@ -31,10 +27,10 @@ STAND_IN_PROMPT = b"Press Enter to continue . . ."
 NOTICE = b"\nThe destructor was here\n"
 WRITE_FAILED = b"inventory: cannot write to standard output\n"
 
-# Set from the command line in main().
-EXE = ""
-PREFIX = []
-WINDOWS = False
+# Absolute: some runs start in a working directory of their own.
+EXE = os.path.abspath(os.environ["INVENTORY_EXE"])
+PREFIX = shlex.split(os.environ.get("INVENTORY_PREFIX", ""))
+WINDOWS = EXE.lower().endswith(".exe")
 
 
 def text_mode(text):
@@ -466,18 +462,3 @@ class UserLocale(unittest.TestCase):
                 if typed == SAMPLE_INPUT:
                     self.assertEqual(plain.stdout, expected("sample_run.txt"))
 
-
-def main():
-    global EXE, PREFIX, WINDOWS
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--prefix", action="append", default=[])
-    parser.add_argument("--windows", action="store_true")
-    options, rest = parser.parse_known_args()
-    # Absolute: some runs start in a working directory of their own.
-    EXE, PREFIX, WINDOWS = os.path.abspath(options.exe), options.prefix, options.windows
-    return verdict.run([sys.argv[0], *rest])
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -1,28 +1,22 @@
-#!/usr/bin/env python3
 """Checks where the release archives' time stamp comes from, by configuring
 a copy of the project as the package presets do: the last commit's commit
 time in a clone (not its author time); SOURCE_DATE_EPOCH when set; a fixed
 date in sources that are no clone; and a clone that git cannot read stops
 the configure with what to do, never falling back in silence.
 
-    source_date_epoch_test.py CMAKE
+    CMAKE_COMMAND=... python3 -m unittest source_date_epoch_test
 """
 
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-# Imported from the sources, which stay as they are: no __pycache__ there.
-sys.dont_write_bytecode = True
-import verdict
-
 SOURCE = Path(__file__).resolve().parent.parent
-CMAKE = ""  # set from the command line in main()
+CMAKE = os.environ["CMAKE_COMMAND"]
 AUTHORED, COMMITTED = 1000000000, 1700000000
 FIXED = 1767225600  # 2026-01-01 00:00 UTC
 NOBODY = 65534
@@ -112,12 +106,3 @@ class SourceDateEpoch(unittest.TestCase):
                 self.assertEpoch(lenient, FIXED)
                 self.assertIn("Cannot read the time of the last commit", lenient.stderr)
 
-
-def main():
-    global CMAKE
-    CMAKE = sys.argv[1]
-    return verdict.run([sys.argv[0], *sys.argv[2:]])
-
-
-if __name__ == "__main__":
-    sys.exit(main())

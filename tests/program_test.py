@@ -13,6 +13,7 @@ what the host's command processor prints for "pause".
 
 import functools
 import os
+import re
 import select
 import shlex
 import subprocess
@@ -22,6 +23,7 @@ import unittest
 from pathlib import Path
 
 DATA = Path(__file__).resolve().parent / "data"
+README = DATA.parent.parent / "README.md"
 SAMPLE_INPUT = (DATA / "sample_input.txt").read_bytes()
 STAND_IN_PROMPT = b"Press Enter to continue . . ."
 NOTICE = b"\nThe destructor was here\n"
@@ -215,8 +217,8 @@ class PauseOnPath(unittest.TestCase):
                 self.assertEqual(result.returncode, 0)
 
 
-class PauseAtTerminal(unittest.TestCase):
-    """With no "pause" command, a user at a terminal is asked for Enter."""
+class Terminal:
+    """The program run at a pseudo-terminal, as a user runs it."""
 
     def start(self, command=None, typed=b"", blocking=True, path=None, **streams):
         """Starts command (the program by default) with its standard streams
@@ -259,6 +261,10 @@ class PauseAtTerminal(unittest.TestCase):
             elif ended:
                 break
         return seen.replace(b"\r\n", b"\n")
+
+
+class PauseAtTerminal(Terminal, unittest.TestCase):
+    """With no "pause" command, a user at a terminal is asked for Enter."""
 
     @staticmethod
     def echoed(head):
@@ -372,6 +378,31 @@ class PauseAtTerminal(unittest.TestCase):
         head, tail = split_at_pause(expected("sample_run.txt"))
         output.seek(0)
         self.assertEqual(output.read(), head + STAND_IN_PROMPT + tail)
+
+
+class ReadmeSession(Terminal, unittest.TestCase):
+    """The README's session is the program's own, typed at a terminal."""
+
+    def test_the_readme_shows_what_the_program_prints(self):
+        section = README.read_text(encoding="utf-8").split("\n## A session\n")[1]
+        blocks = re.findall(r"^```text\n(.*?)\n```$", section.split("\n## ")[0],
+                            re.MULTILINE | re.DOTALL)
+        self.assertEqual(len(blocks), 2, "the session's start and the notices' end")
+        command, shown = blocks[0].split("\n", 1)
+        self.assertTrue(command.startswith("$ "), command)
+        # What is typed: the line below the first prompt, then Enter at the pause.
+        lines = shown.split("\n")
+        prompt = next(i for i, line in enumerate(lines) if line)
+        main, process = self.start()
+        seen = self.read(main, process, until="\n".join(lines[:prompt + 1]).encode())
+        os.write(main, lines[prompt + 1].encode() + b"\n")
+        seen += self.read(main, process, until=STAND_IN_PROMPT)
+        os.write(main, b"\n")
+        seen = (seen + self.read(main, process)).decode()
+        self.assertEqual(process.wait(timeout=20), 0)
+
+        self.assertEqual(seen[:len(shown) + 1], shown + "\n")
+        self.assertEqual(seen[-len(blocks[1]) - 1:], blocks[1] + "\n")
 
 
 def limit_file_size(size):

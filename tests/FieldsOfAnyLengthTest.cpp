@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ TEST_F(InventoryTest, ConsoleEntryReadsFieldsOfAnyLength) {
     const std::string halfway = longestHalfwayDigits();
     const double belowHalfway = std::ldexp(9007199254740990.0, -1074);  // (2^53 - 2) * 2^-1074
     const double aboveHalfway = std::ldexp(9007199254740991.0, -1074);
+    const double oneNinetieth = 1.0 / 90;  // and 0.0111... rounds to it
     const struct {
         const char* name;
         std::vector<Piece> typed;
@@ -134,14 +136,29 @@ TEST_F(InventoryTest, ConsoleEntryReadsFieldsOfAnyLength) {
          {7, 12, aboveHalfway, aboveHalfway * 12},
          false,
          2},
+        // more digits than the reader keeps, a dropped one not zero, and a
+        // minus: the longest text it gives strtod, at the largest negative
+        // power and at the smallest power it writes
+        {"0.0 and 850 ones: power -1",
+         {{"7 12 0.0"}, {"1", 850}, {" x"}},
+         {7, 12, oneNinetieth, oneNinetieth * 12},
+         false,
+         2},
+        {"0., 850 ones, e-9999: power -9999",
+         {{"7 12 0."}, {"1", 850}, {"e-9999 x"}},
+         {7, 12, 0.0, 0.0},
+         false,
+         2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         RepeatedText typed(row.typed);
         std::cin.rdbuf(&typed);
         std::cin.clear();
-        const Inventory item(true);
-        expectFields(item, row.want);
+        // What the entry throws fails the row that made it throw.
+        std::optional<Inventory> item;
+        ASSERT_NO_THROW(item.emplace(true));
+        expectFields(*item, row.want);
         EXPECT_EQ(std::cin.fail(), row.failed);
         EXPECT_FALSE(std::cin.eof());
         EXPECT_EQ(typed.size() - typed.taken(), row.unread) << "characters left unread";

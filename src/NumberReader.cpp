@@ -131,6 +131,10 @@ constexpr std::int64_t kExponentCap = 1000000000000000000;  // 10^18
 // double or rounds to zero; strtod is given no larger one.
 constexpr std::int64_t kPowerBound = 9999;
 
+// value() writes the power's magnitude in this many digits.
+constexpr std::size_t kPowerDigits = 4;
+static_assert(kPowerBound <= 9999, "the power fits in kPowerDigits digits");
+
 // A decimal as its characters come: 0.DIGITS times 10^(shift + exponent),
 // with DIGITS its first kKeptDigits significant digits, and whether any digit
 // dropped past them was not zero. Its text is left uncleared (see text_).
@@ -213,12 +217,15 @@ private:
 
     // Where the digits kept go in the text for strtod: after "-0.".
     static constexpr std::size_t kDigitsAt = 3;
+    // The most value() writes after them: the 1 for digits dropped, the e,
+    // a minus, the power's digits and the terminator.
+    static constexpr std::size_t kLongestTail = 3 + kPowerDigits + 1;
 
     bool negative_ = false;
     // The text for strtod, its digits written as they come. Not cleared
     // first, which would cost more than the read of a short number: only what
     // was written is read.
-    std::array<char, kDigitsAt + kKeptDigits + 8> text_;
+    std::array<char, kDigitsAt + kKeptDigits + kLongestTail> text_;
     std::size_t kept_ = 0;
     bool droppedNonZero_ = false;
     // Where the point stands after the first significant digit: one place

@@ -1,9 +1,8 @@
 # Run by cpack once the archives are made (CPACK_POST_BUILD_SCRIPTS).
 if(NOT CPACK_INVENTORY_PYTHON)
-    message(FATAL_ERROR "Python 3 was not found; it writes the archives' owners and times")
+    message(FATAL_ERROR "Python 3 was not found; it sorts the archives' entries and writes their owner")
 endif()
 foreach(archive IN LISTS CPACK_PACKAGE_FILES)
-    execute_process(COMMAND "${CPACK_INVENTORY_PYTHON}" "${CPACK_INVENTORY_NORMALISE}"
-                            "${CPACK_INVENTORY_SOURCE_DATE_EPOCH}" "${archive}"
+    execute_process(COMMAND "${CPACK_INVENTORY_PYTHON}" "${CPACK_INVENTORY_NORMALISE}" "${archive}"
                     COMMAND_ERROR_IS_FATAL ANY)
 endforeach()

@@ -13,7 +13,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${INVENTORY_DESCRIPTION}")
 # INVENTORY_REPRODUCIBLE strips the program as it is linked.
 set(CPACK_STRIP_FILES OFF)
 
-# Every time stamp in an archive is the last commit's (SOURCE_DATE_EPOCH).
+# Every time stamp in an archive is the last commit's (SOURCE_DATE_EPOCH),
+# which cpack reads from its environment (cmake/CPackTime.cmake). Modes come
+# from install().
 include("${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake")
 if(INVENTORY_REPRODUCIBLE)
     inventory_source_date_epoch("${PROJECT_SOURCE_DIR}" source_date_epoch)
@@ -21,11 +23,10 @@ else()
     inventory_source_date_epoch("${PROJECT_SOURCE_DIR}" source_date_epoch LENIENT)
 endif()
 set(CPACK_INVENTORY_SOURCE_DATE_EPOCH "${source_date_epoch}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackTime.cmake")
 
-# CPack gives its entries the packing user as owner, the files' own times,
-# and a ZIP's times in the local time zone. A script after it writes each
-# archive again: sorted, owned by root, modes 755 or 644, times
-# from SOURCE_DATE_EPOCH, gzip without a time of its own.
+# CPack packs the entries in the order it finds them, owned by the packing
+# user. A script after it writes each archive again, sorted, owned by root.
 find_package(Python3 QUIET COMPONENTS Interpreter)
 set(CPACK_INVENTORY_PYTHON "${Python3_EXECUTABLE}")
 set(CPACK_INVENTORY_NORMALISE "${PROJECT_SOURCE_DIR}/cmake/normalise_archive.py")

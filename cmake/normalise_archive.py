@@ -1,25 +1,23 @@
 #!/usr/bin/env python3
-"""Writes a .tar.gz or .zip archive again so that its bytes depend on the
-files' names, contents and executable bits only: entries sorted by name,
-owned by root (0:0), modes 755 (directories, executables) or 644, every time
-the given SOURCE_DATE_EPOCH, and a gzip header without a time or a name.
+"""Writes a .tar.gz or .zip archive from CPack again with what CMake 3.25's
+CPack leaves to the packing machine put right: the entries sorted by name,
+and owned by root (0:0). Their contents, modes and times stay as CPack wrote
+them; the gzip header has no time.
 
-    normalise_archive.py SOURCE_DATE_EPOCH ARCHIVE
+    normalise_archive.py ARCHIVE
 """
 
 import gzip
 import io
+import struct
 import sys
 import tarfile
-import time
 import zipfile
 
-
-def mode_for(is_dir, mode):
-    return 0o755 if is_dir or mode & 0o111 else 0o644
+UNIX_OWNER = 0x7875  # the ZIP extra field of an entry's uid and gid
 
 
-def normalise_tar(path, epoch):
+def normalise_tar(path):
     with tarfile.open(path, "r:gz") as source:
         entries = []
         for member in source.getmembers():
@@ -32,42 +30,45 @@ def normalise_tar(path, epoch):
         for member, data in sorted(entries, key=lambda entry: entry[0].name):
             member.uid = member.gid = 0
             member.uname = member.gname = "root"
-            member.mtime = epoch
-            member.mode = mode_for(member.isdir(), member.mode)
             target.addfile(member, io.BytesIO(data) if data is not None else None)
     with open(path, "wb") as out:
         out.write(gzip.compress(tar.getvalue(), compresslevel=9, mtime=0))
 
 
-def normalise_zip(path, epoch):
+def owned_by_root(extra):
+    """The extra fields, the owner's (version 1, 4-byte ids) made root's."""
+    fields, at = [], 0
+    while at < len(extra):
+        kind, size = struct.unpack_from("<HH", extra, at)
+        body = extra[at + 4:at + 4 + size]
+        if kind == UNIX_OWNER:
+            body = struct.pack("<BBIBI", 1, 4, 0, 4, 0)
+        fields.append(struct.pack("<HH", kind, len(body)) + body)
+        at += 4 + size
+    return b"".join(fields)
+
+
+def normalise_zip(path):
     with zipfile.ZipFile(path) as source:
         entries = [(info, source.read(info)) for info in source.infolist()]
-    # A ZIP keeps a local date and time; this one is UTC's.
-    date_time = time.gmtime(epoch)[:6]
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w") as target:
         for info, data in sorted(entries, key=lambda entry: entry[0].filename):
-            entry = zipfile.ZipInfo(info.filename, date_time)
-            entry.create_system = 3  # Unix, so that the mode below is read
-            is_dir = info.is_dir()
-            mode = mode_for(is_dir, info.external_attr >> 16)
-            entry.external_attr = ((0o040000 if is_dir else 0o100000) | mode) << 16
-            if is_dir:
-                entry.external_attr |= 0x10  # the MS-DOS directory flag
-                target.writestr(entry, b"")
-            else:
-                entry.compress_type = zipfile.ZIP_DEFLATED
-                target.writestr(entry, data, compresslevel=9)
+            entry = zipfile.ZipInfo(info.filename, info.date_time)
+            entry.create_system, entry.external_attr = info.create_system, info.external_attr
+            entry.extra = owned_by_root(info.extra)
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            target.writestr(entry, data, compresslevel=9)
     with open(path, "wb") as result:
         result.write(out.getvalue())
 
 
 def main():
-    epoch, path = int(sys.argv[1]), sys.argv[2]
+    path = sys.argv[1]
     if path.endswith(".tar.gz"):
-        normalise_tar(path, epoch)
+        normalise_tar(path)
     elif path.endswith(".zip"):
-        normalise_zip(path, epoch)
+        normalise_zip(path)
     else:
         raise SystemExit(f"{path}: not a .tar.gz or a .zip")
 

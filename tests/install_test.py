@@ -2,7 +2,7 @@
 does, and checks what lands there: for an ordinary build, the program in
 bin/ and README.md and LICENSE in share/doc/inventory/; for a release
 archive's build, the three side by side, as a user unpacks them. Nothing
-else anywhere, and the program may run.
+else anywhere, and the program alone executable.
 
     CMAKE_COMMAND=... INVENTORY_BUILD=BUILD_DIR INVENTORY_CONFIG=CONFIG \
         INVENTORY_EXE=PROGRAM INVENTORY_LAYOUT=install|package python3 -m unittest install_test
@@ -43,9 +43,10 @@ class Install(unittest.TestCase):
                            check=True)
             installed = [path.relative_to(prefix).as_posix()
                          for path in Path(prefix).rglob("*") if not path.is_dir()]
-            program = Path(prefix, next(w for w in want if Path(w).name == PROGRAM))
             self.assertEqual(differences(installed, want), ([], []), "missing, extra")
-            self.assertTrue(os.access(program, os.X_OK), "the program may run")
+            # The archives take their modes from here: the program alone may run.
+            executable = {name: bool(Path(prefix, name).stat().st_mode & 0o111) for name in want}
+            self.assertEqual(executable, {name: Path(name).name == PROGRAM for name in want})
 
     def test_differences_tell_missing_and_extra_files(self):
         want = expected("install", "inventory")

@@ -1,7 +1,7 @@
 """Checks cmake/normalise_archive.py, which CPack runs on each release
-archive: the same files packed by different users, at different times, in
-another order, with another umask or time zone, come out as the same bytes,
-with the entries that the README promises.
+archive: the same entries packed by different users in another order come
+out as the same bytes, sorted and owned by root, with the contents, modes and
+times CPack gave them.
 
     python3 -m unittest normalise_archive_test
 """
@@ -18,42 +18,41 @@ import zipfile
 from pathlib import Path
 
 SCRIPT = Path(__file__).resolve().parent.parent / "cmake" / "normalise_archive.py"
-EPOCH = 1767225600 + 3 * 3600 + 7  # an odd second: a ZIP keeps even ones
-FILES = {"pkg/README.md": b"read me\n", "pkg/inventory": b"\x7fELF program"}
-EXECUTABLE = "pkg/inventory"
+EPOCH = 1767225600 + 3 * 3600 + 6  # a ZIP keeps even seconds
+# As CPack packs them, modes from install(): the program alone executable.
+FILES = {"pkg/README.md": (b"read me\n", 0o644), "pkg/inventory": (b"\x7fELF program", 0o755)}
+# A ZIP's extra fields as CPack writes them: the time (UTC), then the owner
+# (version 1, then each of uid and gid: its size and value).
+ZIP_EXTRA = b"UT\x05\x00\x01" + EPOCH.to_bytes(4, "little") + b"ux\x0b\x00\x01"
+ROOT_OWNER = 2 * b"\x04\x00\x00\x00\x00"
 
 
-def normalise(path, timezone="UTC"):
-    return subprocess.run([sys.executable, str(SCRIPT), str(EPOCH), str(path)],
-                          env={"TZ": timezone}, capture_output=True, text=True, check=False)
+def normalise(path):
+    return subprocess.run([sys.executable, str(SCRIPT), str(path)],
+                          capture_output=True, text=True, check=False)
 
 
-def make_tar(path, order, owner, modes, mtime, gzip_time):
+def make_tar(path, order, owner, gzip_time):
     raw = io.BytesIO()
     with tarfile.open(fileobj=raw, mode="w", format=tarfile.PAX_FORMAT) as tar:
-        folder = tarfile.TarInfo("pkg")
-        folder.type, folder.mode, folder.mtime = tarfile.DIRTYPE, modes[0], mtime
-        folder.uid = folder.gid = owner[0]
-        folder.uname = folder.gname = owner[1]
-        tar.addfile(folder)
         for name in order:
             info = tarfile.TarInfo(name)
-            info.size, info.mtime = len(FILES[name]), mtime
-            info.mode = modes[1] if name == EXECUTABLE else modes[2]
+            data, info.mode = FILES[name]
+            info.size, info.mtime = len(data), EPOCH
             info.uid = info.gid = owner[0]
             info.uname = info.gname = owner[1]
-            tar.addfile(info, io.BytesIO(FILES[name]))
+            tar.addfile(info, io.BytesIO(data))
     path.write_bytes(gzip.compress(raw.getvalue(), mtime=gzip_time))
 
 
-def make_zip(path, order, modes, date_time):
+def make_zip(path, order, owner):
     with zipfile.ZipFile(path, "w") as archive:
         for name in order:
-            info = zipfile.ZipInfo(name, date_time)
-            info.create_system = 3
-            info.external_attr = (0o100000 | (modes[1] if name == EXECUTABLE else modes[2])) << 16
-            info.extra = b"ux\x0b\x00\x01\x04\xe8\x03\x00\x00\x04\xe8\x03\x00\x00"
-            archive.writestr(info, FILES[name], zipfile.ZIP_DEFLATED)
+            info = zipfile.ZipInfo(name, time.gmtime(EPOCH)[:6])
+            data, mode = FILES[name]
+            info.create_system, info.external_attr = 3, (0o100000 | mode) << 16
+            info.extra = ZIP_EXTRA + 2 * (b"\x04" + owner.to_bytes(4, "little"))
+            archive.writestr(info, data, zipfile.ZIP_DEFLATED)
 
 
 class NormaliseArchive(unittest.TestCase):
@@ -63,47 +62,44 @@ class NormaliseArchive(unittest.TestCase):
         self.addCleanup(folder.cleanup)
         self.folder = Path(folder.name)
 
+    def normalise_both(self, first, second):
+        for path in first, second:
+            result = normalise(path)
+            self.assertEqual(result.returncode, 0, result.stderr)
+
     def test_tar_gz(self):
         first, second = self.folder / "a.tar.gz", self.folder / "b.tar.gz"
-        make_tar(first, sorted(FILES), (1000, "alice"), (0o700, 0o700, 0o600), 1, 5)
-        make_tar(second, sorted(FILES, reverse=True), (0, "root"), (0o755, 0o750, 0o640),
-                 2000000000, 0)
-        for path, timezone in [(first, "UTC"), (second, "Asia/Tokyo")]:
-            result = normalise(path, timezone)
-            self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(first.read_bytes(), second.read_bytes())
-        self.assertEqual(first.read_bytes()[4:8], b"\0\0\0\0", "gzip header time")
-        with tarfile.open(first) as tar:
+        make_tar(first, sorted(FILES), (0, "root"), 0)
+        make_tar(second, sorted(FILES, reverse=True), (1000, "alice"), 5)
+        self.normalise_both(first, second)
+        self.assertEqual(second.read_bytes()[4:8], b"\0\0\0\0", "gzip header time")
+        with tarfile.open(second) as tar:
             members = tar.getmembers()
-            self.assertEqual([m.name for m in members], ["pkg", *sorted(FILES)])
+            self.assertEqual([m.name for m in members], sorted(FILES))
             for member in members:
                 with self.subTest(member.name):
                     self.assertEqual((member.uid, member.gid, member.uname, member.gname),
                                      (0, 0, "root", "root"))
+                    self.assertEqual((tar.extractfile(member).read(), member.mode),
+                                     FILES[member.name])
                     self.assertEqual(member.mtime, EPOCH)
-                    executable = member.isdir() or member.name == EXECUTABLE
-                    self.assertEqual(member.mode, 0o755 if executable else 0o644)
-                    if member.isfile():
-                        self.assertEqual(tar.extractfile(member).read(), FILES[member.name])
+        self.assertEqual(first.read_bytes(), second.read_bytes())
 
     def test_zip(self):
         first, second = self.folder / "a.zip", self.folder / "b.zip"
-        make_zip(first, sorted(FILES), (0, 0o700, 0o600), (2020, 1, 1, 0, 0, 0))
-        make_zip(second, sorted(FILES, reverse=True), (0, 0o755, 0o664), (2030, 6, 1, 12, 0, 2))
-        for path, timezone in [(first, "UTC"), (second, "America/New_York")]:
-            result = normalise(path, timezone)
-            self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(first.read_bytes(), second.read_bytes())
-        with zipfile.ZipFile(first) as archive:
+        make_zip(first, sorted(FILES), 0)
+        make_zip(second, sorted(FILES, reverse=True), 1000)
+        self.normalise_both(first, second)
+        with zipfile.ZipFile(second) as archive:
             infos = archive.infolist()
             self.assertEqual([i.filename for i in infos], sorted(FILES))
             for info in infos:
                 with self.subTest(info.filename):
-                    self.assertEqual(info.date_time, time.gmtime(EPOCH - 1)[:6])
-                    self.assertEqual(info.extra, b"", "no owner or local time fields")
-                    mode = 0o755 if info.filename == EXECUTABLE else 0o644
-                    self.assertEqual(info.external_attr >> 16, 0o100000 | mode)
-                    self.assertEqual(archive.read(info), FILES[info.filename])
+                    self.assertEqual(info.extra, ZIP_EXTRA + ROOT_OWNER, "time kept, root's")
+                    self.assertEqual((archive.read(info), info.external_attr >> 16),
+                                     (FILES[info.filename][0], 0o100000 | FILES[info.filename][1]))
+                    self.assertEqual(info.date_time, time.gmtime(EPOCH)[:6])
+        self.assertEqual(first.read_bytes(), second.read_bytes())
 
     def test_only_files_and_folders(self):
         path = self.folder / "link.tar.gz"

@@ -31,9 +31,9 @@
 // How long: the test preset reads up to length 7 (113.5 million inputs; some
 // 25 s of processor time on libstdc++ in a Release build), the slower builds
 // 6 (sanitizers, Wine, release archives); never fewer than 6. The hard
-// decimals take some 4 s, the listings a few. The digests are committed for
-// length 8, which reads 1.6 billion inputs in some 300 s of processor time;
-// to check so far, configure the length (and 7 again after):
+// decimals take about a second, the listings a few. The digests are
+// committed for length 8, which reads 1.6 billion inputs in some 300 s of
+// processor time; to check so far, configure the length (and 7 again after):
 //
 //   cmake --preset test -DINVENTORY_READER_LENGTH=8 && cmake --build --preset test &&
 //   ctest --preset test -R program.reader --timeout 3600

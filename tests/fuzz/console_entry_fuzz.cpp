@@ -7,8 +7,10 @@
 // leave the same stream state and the same text unread; and so they must
 // where the stream buffer throws at the end of the bytes, with the stream's
 // exceptions off or asking for badbit. The entry itself must store what was
-// read, write its prompts as they are and list the item as four labelled
-// lines.
+// read and leave the rest unread, and list the cost read in general notation
+// and the value with two decimals; its prompts and its item's notice must be
+// those of an entry with nothing typed. No word of the program's output is
+// restated here: relabelling it changes nothing.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -18,8 +20,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Inventory.h"
+#include "ListedNumbers.h"
 #include "NumberReader.h"
 #include "SameBits.h"
 #include "ThrowingBuffer.h"
@@ -31,6 +35,7 @@
 namespace {
 
 using inventory::test::BufferFault;
+using inventory::test::NumberListing;
 using inventory::test::sameBits;
 using inventory::test::ThrowingAfterText;
 
@@ -121,25 +126,47 @@ bool isNumber(const std::string& text, std::size_t decimals) {
     return true;
 }
 
-void checkListing(const Inventory& item) {
-    std::ostringstream out;
-    out << item;
-    const std::string text = out.str();
-    std::istringstream lines(text);
-    std::string line[5];
-    for (std::string& each : line) {
-        require(static_cast<bool>(std::getline(lines, each)), "listing has five lines", text);
+// What the console entry did with the text as standard input.
+struct Entry {
+    std::string prompts;
+    int itemNumber = 0;
+    int quantity = 0;
+    double cost = 0.0;
+    std::ios_base::iostate state{};
+    std::string rest;
+    std::string listing;
+    std::vector<std::string> numbers;  // the listing's floating-point numbers
+    std::string notice;                // written at the item's end
+};
+
+Entry enter(const std::string& text) {
+    std::stringbuf input(text, std::ios_base::in);
+    std::stringbuf output(std::ios_base::out);
+    // Each input starts on fresh streams: rdbuf() clears the state flags.
+    std::streambuf* const savedIn = std::cin.rdbuf(&input);
+    std::streambuf* const savedOut = std::cout.rdbuf(&output);
+    const std::ios_base::fmtflags savedFlags = std::cout.flags();
+    const std::streamsize savedPrecision = std::cout.precision();
+    Entry entry;
+    {
+        const Inventory item(true);
+        entry.prompts = output.str();
+        entry.itemNumber = item.getItemNumber();
+        entry.quantity = item.getQuantity();
+        entry.cost = item.getCost();
+        entry.state = std::cin.rdstate();
+        entry.rest = unread(std::cin);
+        NumberListing lister;
+        entry.listing = lister.list(item);
+        entry.numbers = lister.numbers();
+        output.str("");
     }
-    require(lines.peek() == std::char_traits<char>::eof(), "nothing after the value line", text);
-    require(text.back() == '\n', "value line ends with a line break", text);
-    require(line[0].empty(), "listing opens with an empty line", text);
-    require(line[1] == "item #:   " + std::to_string(item.getItemNumber()), "item # line", text);
-    require(line[2] == "in Stock: " + std::to_string(item.getQuantity()), "in Stock line", text);
-    require(line[3].rfind("cost p/u: ", 0) == 0 && line[3].size() > 10, "cost p/u line", text);
-    const std::string value = line[4].substr(std::min<std::size_t>(line[4].size(), 10));
-    require(line[4].rfind("Value:   $", 0) == 0 &&
-                (isNumber(value, 2) || value == "inf" || value == "-inf"),
-            "Value line, two decimals", text);
+    entry.notice = output.str();
+    std::cin.rdbuf(savedIn);
+    std::cout.rdbuf(savedOut);
+    std::cout.flags(savedFlags);
+    std::cout.precision(savedPrecision);
+    return entry;
 }
 
 }  // namespace
@@ -168,34 +195,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The entry starts its values at 0.
     const Reads want = readWithLibrary(text, kSources[0], Reads{});
-
-    std::stringbuf input(text, std::ios_base::in);
-    std::stringbuf output(std::ios_base::out);
-    // Each input starts on fresh streams: rdbuf() clears the state flags.
-    std::streambuf* const savedIn = std::cin.rdbuf(&input);
-    std::streambuf* const savedOut = std::cout.rdbuf(&output);
-    const std::ios_base::fmtflags savedFlags = std::cout.flags();
-    const std::streamsize savedPrecision = std::cout.precision();
-    {
-        const Inventory item(true);
-        const std::string prompts = output.str();
-        require(prompts ==
-                    "\nenter the item's id#: \n"
-                    "enter the quantity of items: \n"
-                    "enter the items cost per unit: \n",
-                "the three prompts, verbatim and in order", prompts);
-        require(item.getItemNumber() == want.itemNumber && item.getQuantity() == want.quantity &&
-                    sameBits(item.getCost(), want.cost),
-                "the entry stores what was read", text);
-        require(std::cin.rdstate() == want.state[2] && unread(std::cin) == want.rest,
-                "the entry leaves standard input as the reads do", text);
-        checkListing(item);
-        output.str("");
-    }
-    require(output.str() == "\nThe destructor was here\n", "destruction notice", output.str());
-    std::cin.rdbuf(savedIn);
-    std::cout.rdbuf(savedOut);
-    std::cout.flags(savedFlags);
-    std::cout.precision(savedPrecision);
+    static const Entry nothingTyped = enter("");
+    const Entry entry = enter(text);
+    require(!entry.prompts.empty() && entry.prompts == nothingTyped.prompts,
+            "the prompts, the same whatever is typed", entry.prompts);
+    require(entry.itemNumber == want.itemNumber && entry.quantity == want.quantity &&
+                sameBits(entry.cost, want.cost),
+            "the entry stores what was read", text);
+    require(entry.state == want.state[2] && entry.rest == want.rest,
+            "the entry leaves standard input as the reads do", text);
+    std::ostringstream cost;
+    cost << want.cost;
+    require(entry.numbers.size() == 2 && entry.numbers[0] == cost.str(),
+            "the listing's numbers: the cost read, in general notation", entry.listing);
+    const std::string& value = entry.numbers[1];
+    require(isNumber(value, 2) || value == "inf" || value == "-inf",
+            "the listing's numbers: the value with two decimals", entry.listing);
+    require(!entry.notice.empty() && entry.notice == nothingTyped.notice,
+            "the item's notice at its end, as with nothing typed", entry.notice);
     return 0;
 }

@@ -1,4 +1,4 @@
-// Printed by `inventory_reader_check --print-digests 8` from libstdc++'s own >>.
+// Printed by `inventory_reader_digests reads 8` from libstdc++'s own >>.
 #pragma once
 
 #include <array>

@@ -54,11 +54,11 @@ def split_at_pause(output):
 
 
 @functools.lru_cache(maxsize=None)
-def host_pause_text():
+def host_pause():
     """What the host's own command processor prints for "pause" run alone,
     with no input to wait for, through the same emulator if any."""
     return subprocess.run([*PREFIX, "cmd", "/c", "pause"], input=b"", capture_output=True,
-                          timeout=120, check=False).stdout
+                          timeout=120, check=False)
 
 
 NO_PATH = object()  # as run()'s path: PATH left out of the environment
@@ -99,8 +99,10 @@ class ProgramRun(unittest.TestCase):
             # The command processor's own "pause" prints its prompt in its
             # turn, and nothing else comes with it: Wine's cmd writes "Press
             # any key to continue... ", Windows' "Press any key to continue . . . ".
-            pause_text = host_pause_text()
-            self.assertNotEqual(pause_text, b"", "cmd /c pause printed nothing")
+            pause = host_pause()
+            pause_text = pause.stdout
+            self.assertNotEqual(pause_text, b"", f"cmd /c pause printed nothing: exit status "
+                                f"{pause.returncode}, standard error {pause.stderr!r}")
             head, tail = split_at_pause(want)
             want = head + pause_text + tail
         self.assertEqual(result.stdout, want)

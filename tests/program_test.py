@@ -26,7 +26,6 @@ DATA = Path(__file__).resolve().parent / "data"
 README = DATA.parent.parent / "README.md"
 SAMPLE_INPUT = (DATA / "sample_input.txt").read_bytes()
 STAND_IN_PROMPT = b"Press Enter to continue . . ."
-NOTICE = b"\nThe destructor was here\n"
 WRITE_FAILED = b"inventory: cannot write to standard output\n"
 
 # Absolute: some runs start in a working directory of their own.

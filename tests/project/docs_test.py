@@ -11,7 +11,7 @@ import re
 import unittest
 from pathlib import Path
 
-SOURCE = Path(__file__).resolve().parent.parent
+SOURCE = Path(__file__).resolve().parents[2]
 DOCS = ["README.md", "CONTRIBUTING.md"]
 # A path in the repository (not the tail of one under build/), or a top-level file.
 PATH = re.compile(r"(?<![\w./~$\\-])((?:\.ci|\.github|cmake|src|tests|tools)/[\w.*/-]*[\w*]"

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs the built inventory executable as a user would: feeds its standard
 input, and compares its standard output, standard error and exit status with
-the expected ones, byte for byte.
+the expected ones, byte for byte. This module holds what the whole-program
+tests share, and the tests of the run, the README's session, output that
+cannot be written and the user's locale; pause_test.py those of the pause.
 
     INVENTORY_EXE=PATH [INVENTORY_PREFIX=WORDS] python3 -m unittest program_test...
 
@@ -17,6 +19,7 @@ import re
 import select
 import shlex
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -28,6 +31,9 @@ SAMPLE_INPUT = (DATA / "sample_input.txt").read_bytes()
 STAND_IN_PROMPT = b"Press Enter to continue . . ."
 WRITE_FAILED = b"inventory: cannot write to standard output\n"
 
+if "INVENTORY_EXE" not in os.environ:
+    sys.exit("Set INVENTORY_EXE to the program to test, as in "
+             "INVENTORY_EXE=build/test/inventory python3 -m unittest program_test")
 # Absolute: some runs start in a working directory of their own.
 EXE = os.path.abspath(os.environ["INVENTORY_EXE"])
 PREFIX = shlex.split(os.environ.get("INVENTORY_PREFIX", ""))
@@ -60,6 +66,20 @@ def host_pause():
                           timeout=120, check=False)
 
 
+class ProgramTest(unittest.TestCase):
+    """A failing comparison of bytes shows the whole difference, line by line:
+    unittest alone shortens them to a few characters around the first."""
+
+    maxDiff = None
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.addTypeEqualityFunc(bytes, self.assertLinesEqual)
+
+    def assertLinesEqual(self, first, second, msg=None):
+        self.assertEqual(first.splitlines(keepends=True), second.splitlines(keepends=True), msg)
+
+
 NO_PATH = object()  # as run()'s path: PATH left out of the environment
 
 
@@ -84,7 +104,7 @@ def no_pause_dir(test):
     return directory.name
 
 
-class ProgramRun(unittest.TestCase):
+class ProgramRun(ProgramTest):
     """The demonstration run, with no "pause" command on a POSIX host."""
 
     def setUp(self):
@@ -121,101 +141,6 @@ class ProgramRun(unittest.TestCase):
         for name, stdin, args, want in cases:
             with self.subTest(name):
                 self.assertRun(run(stdin, args, path=self.path), expected(want))
-
-
-STUB_ERROR = b"stub pause on stderr\n"
-
-
-def write_stub(directory, calls):
-    """An executable "pause" in directory that notes each call's argument
-    count in the file calls, prints "stub pause", writes STUB_ERROR to
-    standard error and fails."""
-    stub = directory / "pause"
-    stub.write_text(f'#!/bin/sh\necho "$#" >> "{calls}"\necho "stub pause"\n'
-                    'echo "stub pause on stderr" >&2\nexit 3\n')
-    stub.chmod(0o755)
-
-
-class PauseOnPath(unittest.TestCase):
-    """A "pause" command on PATH gets its turn through the shell."""
-
-    def setUp(self):
-        bin_dir = tempfile.TemporaryDirectory()
-        self.addCleanup(bin_dir.cleanup)
-        self.bin_dir = Path(bin_dir.name)
-
-    def test_runs_once_in_its_place_and_its_status_is_ignored(self):
-        calls = self.bin_dir / "calls"
-        write_stub(self.bin_dir, calls)
-
-        result = run(SAMPLE_INPUT, path=str(self.bin_dir))
-
-        self.assertEqual(calls.read_text(), "0\n", "called once, with no arguments")
-        head, tail = split_at_pause(expected("sample_run.txt"))
-        self.assertEqual(result.stdout, head + b"stub pause\n" + tail)
-        self.assertEqual(result.stderr, STUB_ERROR, "the command's standard error is kept")
-        self.assertEqual(result.returncode, 0)
-
-    def test_a_file_that_cannot_run_is_no_command(self):
-        (self.bin_dir / "pause").write_text("#!/bin/sh\necho should not run\n")
-        (self.bin_dir / "pause").chmod(0o644)
-        result = run(SAMPLE_INPUT, path=str(self.bin_dir))
-        self.assertEqual(result.stdout, expected("sample_run.txt"))
-        self.assertEqual(result.stderr, b"")
-        self.assertEqual(result.returncode, 0)
-
-    def test_search_of_path_entries(self):
-        # Directories a, b and c, and the working directory "work". In each
-        # layout a directory holds the stub, a link to the stub in c, a file
-        # named "pause" that cannot run, or a directory named "pause".
-        cases = [
-            ("the stub in a middle entry", "{a}:{b}:{c}", {"b": "stub"}, True),
-            ("a directory named pause before the stub", "{a}:{b}",
-             {"a": "directory", "b": "stub"}, True),
-            ("a directory named pause and no stub", "{a}:{b}:{c}", {"b": "directory"}, False),
-            ("a file that cannot run before the stub", "{a}:{b}",
-             {"a": "unrunnable", "b": "stub"}, True),
-            ("a link to the stub", "{a}", {"c": "stub", "a": "link"}, True),
-            ("a leading empty entry is the working directory", ":{a}", {"work": "stub"}, True),
-            ("a doubled colon is the working directory", "{a}::{b}", {"work": "stub"}, True),
-            ("a trailing empty entry is the working directory", "{a}:", {"work": "stub"},
-             True),
-            ("no PATH at all: none is searched, not even the working directory", NO_PATH,
-             {"work": "stub"}, False),
-        ]
-        head, tail = split_at_pause(expected("sample_run.txt"))
-        for name, path, layout, stub_runs in cases:
-            with self.subTest(name):
-                root = tempfile.TemporaryDirectory()
-                self.addCleanup(root.cleanup)
-                dirs = {key: Path(root.name, key) for key in ("a", "b", "c", "work")}
-                for directory in dirs.values():
-                    directory.mkdir()
-                calls = Path(root.name, "calls")
-                for where, what in layout.items():
-                    pause = dirs[where] / "pause"
-                    if what == "stub":
-                        write_stub(dirs[where], calls)
-                    elif what == "link":
-                        pause.symlink_to(dirs["c"] / "pause")
-                    elif what == "unrunnable":
-                        pause.write_text("#!/bin/sh\necho should not run\n")
-                        pause.chmod(0o644)
-                    else:
-                        pause.mkdir()
-
-                result = run(SAMPLE_INPUT, cwd=dirs["work"],
-                             path=path if path is NO_PATH else path.format(**dirs))
-
-                if stub_runs:
-                    self.assertEqual(result.stdout, head + b"stub pause\n" + tail)
-                    self.assertEqual(result.stderr, STUB_ERROR)
-                    self.assertEqual(calls.read_text(), "0\n", "called once, with no arguments")
-                else:
-                    self.assertEqual(result.stdout, expected("sample_run.txt"))
-                    self.assertEqual(result.stderr, b"")
-                    self.assertFalse(calls.exists(), "the stub is not called")
-                self.assertEqual(result.returncode, 0)
 
 
 class Terminal:
@@ -264,124 +189,7 @@ class Terminal:
         return seen.replace(b"\r\n", b"\n")
 
 
-class PauseAtTerminal(Terminal, unittest.TestCase):
-    """With no "pause" command, a user at a terminal is asked for Enter."""
-
-    @staticmethod
-    def echoed(head):
-        """head as the terminal shows it when the sample input is typed after
-        the first prompt."""
-        first_prompt = b"\nenter the item's id#: \n"
-        return first_prompt + SAMPLE_INPUT + head[len(first_prompt):]
-
-    def test_waits_for_enter_then_goes_on(self):
-        main, process = self.start()
-        shown = self.read(main, process, until=b"id#: ")
-        os.write(main, SAMPLE_INPUT)
-        shown += self.read(main, process, until=STAND_IN_PROMPT)
-
-        self.assertEqual(self.read(main, process, seconds=0.5), b"",
-                         "nothing goes on before Enter")
-        self.assertIsNone(process.poll())
-
-        os.write(main, b"\n")
-        shown += self.read(main, process)
-        self.assertEqual(process.wait(timeout=20), 0)
-
-        head, tail = split_at_pause(expected("sample_run.txt"))
-        # The terminal echoes the typed numbers and the Enter.
-        self.assertEqual(shown, self.echoed(head) + STAND_IN_PROMPT + b"\n" + tail)
-
-    def test_a_line_typed_at_the_pause_is_taken_whole_and_nothing_after_it(self):
-        # A shell reads the terminal after the program: it must get the line
-        # typed after the run, not the rest of the one typed at the pause.
-        script = '"$@"; status=$?; IFS= read -r rest; printf "exit %s, then: %s\\n" $status "$rest"'
-        main, process = self.start(["/bin/sh", "-c", script, "sh", *PREFIX, EXE])
-        shown = self.read(main, process, until=b"id#: ")
-        os.write(main, SAMPLE_INPUT)
-        shown += self.read(main, process, until=STAND_IN_PROMPT)
-        os.write(main, b"echo INJECTED\n")
-        head, tail = split_at_pause(expected("sample_run.txt"))
-        shown += self.read(main, process, until=tail)
-        os.write(main, b"the next line\n")
-        shown += self.read(main, process, until=b"then: ")
-        shown += self.read(main, process)
-        self.assertEqual(process.wait(timeout=20), 0)
-
-        self.assertEqual(shown, self.echoed(head) + STAND_IN_PROMPT + b"echo INJECTED\n" + tail +
-                         b"the next line\nexit 0, then: the next line\n")
-
-    def test_a_read_error_at_the_pause_ends_the_wait(self):
-        # A terminal left in non-blocking mode: once the typed line is read,
-        # the wait's read fails at once, as at the end of input.
-        main, process = self.start(typed=SAMPLE_INPUT, blocking=False, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        try:
-            stdout, stderr = process.communicate(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.fail("the wait did not end")
-        head, tail = split_at_pause(expected("sample_run.txt"))
-        self.assertEqual(stdout, head + STAND_IN_PROMPT + tail)
-        self.assertEqual(stderr, b"")
-        self.assertEqual(process.returncode, 0)
-
-    def test_a_pause_command_that_fails_is_the_only_wait(self):
-        # Its status is ignored: the program does not stand in for it as well.
-        bin_dir = Path(no_pause_dir(self))
-        write_stub(bin_dir, bin_dir / "calls")
-        main, process = self.start(path=str(bin_dir))
-        shown = self.read(main, process, until=b"id#: ")
-        os.write(main, SAMPLE_INPUT)
-        shown += self.read(main, process)
-        head, tail = split_at_pause(expected("sample_run.txt"))
-        self.assertEqual(shown, self.echoed(head) + b"stub pause\n" + STUB_ERROR + tail)
-        self.assertEqual(process.wait(timeout=20), 0)
-
-    def test_end_of_input_at_the_terminal_also_goes_on(self):
-        main, process = self.start()
-        self.read(main, process, until=b"id#: ")
-        os.write(main, SAMPLE_INPUT)
-        self.read(main, process, until=STAND_IN_PROMPT)
-        os.write(main, b"\x04")  # end of input, as Ctrl-D types it
-        shown = self.read(main, process)
-        self.assertEqual(process.wait(timeout=20), 0)
-        self.assertTrue(shown.endswith(split_at_pause(expected("sample_run.txt"))[1]), shown)
-
-    def test_piped_input_is_not_asked_for_enter(self):
-        main, process = self.start(stdin=subprocess.PIPE)
-        self.addCleanup(process.stdin.close)
-        # The pipe stays open: a wait for Enter would never end.
-        process.stdin.write(SAMPLE_INPUT)
-        process.stdin.flush()
-        shown = self.read(main, process)
-        self.assertEqual(shown, expected("sample_run.txt"))
-        self.assertEqual(process.wait(timeout=20), 0)
-
-    def test_output_to_a_file_still_waits_for_enter(self):
-        output = tempfile.TemporaryFile()
-        self.addCleanup(output.close)
-        main, process = self.start(stdout=output)
-        os.write(main, SAMPLE_INPUT)
-        deadline = time.monotonic() + 20
-        while process.poll() is None and time.monotonic() < deadline:
-            # pread: a seek would move the program's own write position.
-            if STAND_IN_PROMPT in os.pread(output.fileno(), 1 << 16, 0):
-                break
-            time.sleep(0.05)
-        shown = self.read(main, process, seconds=0.5)
-        self.assertIsNone(process.poll(), "still waiting for Enter")
-
-        os.write(main, b"\n")
-        shown += self.read(main, process)
-        self.assertEqual(process.wait(timeout=20), 0)
-        # Only the terminal's echo of what was typed; nothing on standard error.
-        self.assertEqual(shown, SAMPLE_INPUT + b"\n")
-        head, tail = split_at_pause(expected("sample_run.txt"))
-        output.seek(0)
-        self.assertEqual(output.read(), head + STAND_IN_PROMPT + tail)
-
-
-class ReadmeSession(Terminal, unittest.TestCase):
+class ReadmeSession(Terminal, ProgramTest):
     """The README's session is the program's own, typed at a terminal."""
 
     def test_the_readme_shows_what_the_program_prints(self):
@@ -417,7 +225,7 @@ def limit_file_size(size):
     return limit
 
 
-class WriteFailure(unittest.TestCase):
+class WriteFailure(ProgramTest):
     """Output that never arrives is not a successful run."""
 
     def test_output_cut_short_in_the_notices_at_the_end(self):
@@ -476,7 +284,7 @@ def decimal_comma_locale():
         locale.setlocale(locale.LC_NUMERIC, saved)
 
 
-class UserLocale(unittest.TestCase):
+class UserLocale(ProgramTest):
     """The user's locale changes nothing: a point is the decimal separator."""
 
     def test_a_decimal_comma_locale_gives_the_same_run(self):

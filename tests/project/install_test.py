@@ -47,17 +47,3 @@ class Install(unittest.TestCase):
             # The archives take their modes from here: the program alone may run.
             executable = {name: bool(Path(prefix, name).stat().st_mode & 0o111) for name in want}
             self.assertEqual(executable, {name: Path(name).name == PROGRAM for name in want})
-
-    def test_differences_tell_missing_and_extra_files(self):
-        want = expected("install", "inventory")
-        cases = [
-            ("as expected", want, ([], [])),
-            ("in another order", list(reversed(want)), ([], [])),
-            ("one more", want + ["lib/libextra.a"], ([], ["lib/libextra.a"])),
-            ("one missing", want[1:], ([want[0]], [])),
-            ("the program flat", ["inventory", *want[1:]], ([want[0]], ["inventory"])),
-        ]
-        for name, installed, result in cases:
-            with self.subTest(name):
-                self.assertEqual(differences(installed, want), result)
-

@@ -1,0 +1,74 @@
+"""Checks that README.md and CONTRIBUTING.md name only what the project has:
+every repository file they name exists, and every preset their commands name
+is defined in CMakePresets.json for the kind of command that names it. The
+commands are read from code, fenced blocks and `inline` spans; prose is free
+to speak of presets. That the README's commands work is shown by running
+them (.ci/readme-fresh).
+
+    python3 -m unittest docs_test
+"""
+
+import json
+import re
+import unittest
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parents[2]
+DOCS = ["README.md", "CONTRIBUTING.md"]
+# A path in the repository (not the tail of one under build/), or a top-level file.
+PATH = re.compile(r"(?<![\w./~$\\-])((?:\.ci|\.github|cmake|src|tests|tools)/[\w.*/-]*[\w*]"
+                  r"|[A-Z][A-Za-z]*\.(?:md|json|txt)|LICENSE)(?![\w/-])")
+FENCED = re.compile(r"^```[^\n]*\n(.*?)^```$", re.MULTILINE | re.DOTALL)
+INLINE = re.compile(r"`([^`]+)`")
+# A command's words, up to the end of its line or a shell operator or comment.
+COMMAND = re.compile(r"(?<![\w./-])(cmake|ctest|cpack)(?![\w./-])([^\n;&|#`]*)")
+KIND = {"cmake": "configurePresets", "cmake --build": "buildPresets",
+        "cmake --workflow": "workflowPresets", "ctest": "testPresets", "cpack": "packagePresets"}
+
+
+def code(text):
+    """The fenced blocks and inline code spans of a Markdown text."""
+    return FENCED.findall(text) + INLINE.findall(FENCED.sub("", text))
+
+
+def presets_named(text):
+    """(kind, name) of each preset a command in text's code names, its
+    options in any order: cmake --build --preset test --target T."""
+    named = []
+    for program, rest in COMMAND.findall("\n".join(code(text))):
+        words = rest.split()
+        mode = next((w for w in words if w in ("--build", "--workflow")), None)
+        kind = KIND[f"{program} {mode}" if program == "cmake" and mode else program]
+        for at, word in enumerate(words):
+            if word == "--preset" and at + 1 < len(words):
+                named.append((kind, words[at + 1]))
+            elif word.startswith("--preset="):
+                named.append((kind, word.split("=", 1)[1]))
+    return named
+
+
+class Docs(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.docs = {name: (SOURCE / name).read_text(encoding="utf-8") for name in DOCS}
+
+    def test_files_named_exist(self):
+        for doc, text in self.docs.items():
+            named = set(PATH.findall(text))
+            for path in sorted(named):
+                with self.subTest(doc=doc, path=path):
+                    found = list(SOURCE.glob(path)) if "*" in path else [SOURCE / path]
+                    self.assertTrue(found and all(p.exists() for p in found), "not found")
+
+    def test_presets_named_exist(self):
+        presets = json.loads((SOURCE / "CMakePresets.json").read_text())
+        for doc, text in self.docs.items():
+            named = presets_named(text)
+            with self.subTest(doc=doc):
+                self.assertNotEqual(named, [], "no command with a preset found")
+            for kind, name in named:
+                with self.subTest(doc=doc, kind=kind, name=name):
+                    self.assertIn(name, [p["name"] for p in presets[kind]
+                                         if not p.get("hidden")])
+

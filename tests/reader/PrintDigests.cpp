@@ -1,5 +1,5 @@
 // Prints the committed digests, from libstdc++'s own `>>`, never from the
-// reader, laid out as clang-format lays them out:
+// reader:
 //
 //   inventory_reader_digests reads|listings L [FILE]
 //
@@ -19,32 +19,15 @@ namespace {
 
 using namespace inventory::test::reader;
 
-constexpr std::size_t kColumnLimit = 100;
-constexpr std::string_view kIndent = "    ";
-
-// The array's items, each with its comma: on one line where they fit, else
-// in as few lines as fit, with as few columns as fill those.
-void printItems(std::ostream& out, const std::vector<std::string>& items) {
-    std::size_t width = 0;
-    std::size_t oneLine = kIndent.size() - 1;
-    for (const std::string& item : items) {
-        width = std::max(width, item.size() + 1);
-        oneLine += item.size() + 2;
-    }
-    const std::size_t fit =
-        std::max<std::size_t>(1, (kColumnLimit - kIndent.size() + 1) / (width + 1));
-    const std::size_t lines = oneLine <= kColumnLimit ? 1 : (items.size() + fit - 1) / fit;
-    const std::size_t columns = (items.size() + lines - 1) / lines;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out << (i % columns == 0 ? kIndent : " ") << items[i] << ","
-            << (i % columns == columns - 1 || i + 1 == items.size() ? "\n" : "");
-    }
-}
+// Items per line: clang-format leaves the headers as printed (clang-format off).
+constexpr std::size_t kPerLine = 4;
 
 void printArray(std::ostream& out, const char* name, const std::vector<std::string>& items) {
-    out << "constexpr std::array<std::uint64_t, " << items.size() << "> " << name << " = {\n";
-    printItems(out, items);
-    out << "};\n";
+    out << "constexpr std::array<std::uint64_t, " << items.size() << "> " << name << " = {";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        out << (i % kPerLine == 0 ? "\n    " : " ") << items[i] << ",";
+    }
+    out << "\n};\n";
 }
 
 std::string hexItem(std::uint64_t value) { return hex(value) + "ULL"; }
@@ -60,7 +43,7 @@ std::vector<std::string> hexItems(const std::vector<BlockResult>& results, Part 
 
 void printHeader(std::ostream& out, const char* what, int longest, const char* space) {
     out << "// Printed by `inventory_reader_digests " << what << " " << longest
-        << "` from libstdc++'s own >>.\n"
+        << "` from libstdc++'s own >>.\n// clang-format off\n"
         << "#pragma once\n\n#include <array>\n#include <cstddef>\n#include <cstdint>\n\n"
         << "namespace inventory::test::" << space << " {\n\n"
         << "constexpr int kLongest = " << longest << ";\n"

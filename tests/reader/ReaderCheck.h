@@ -150,13 +150,15 @@ std::vector<BlockResult> readHard(std::vector<std::string>& hard, unsigned threa
                                   bool library, Listing listing);
 
 // The verdicts (Verdict.cpp), each on the inputs of `alphabet` up to
-// `length` characters, read on `threads` threads. Each prints what it found
-// and whether that is as committed, and returns whether it is. The short
-// inputs and the listings give how many complete numbers each length has.
+// `length` characters, read on `threads` threads, and with the library's >>
+// too where `library` says. Each prints what it found and whether that is as
+// committed, and returns whether it is. The short inputs and the listings
+// give how many complete numbers each length has.
 struct Check {
     std::string alphabet;
     int length = 0;
     unsigned threads = 1;
+    bool library = false;
 };
 bool checkShortInputs(const Check& check, std::vector<std::uint64_t>& complete);
 bool checkHardDecimals(const Check& check);

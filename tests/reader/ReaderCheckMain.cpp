@@ -1,10 +1,12 @@
 // The number reader on every short input and on long, hard decimals, and the
 // doubles it reads listed as a user sees them: the tests program.reader.*.
 //
-//   inventory_reader_check --length L [--threads N] [--extra CHARS] [PART...]
+//   inventory_reader_check --length L [--threads N] [--extra CHARS] [--digests-only]
+//                          [PART...]
 //
-// Each PART is a verdict of its own, and a CTest test of its own; with none
-// named, all three run, and the complete numbers each finds are compared:
+// Each PART is a verdict of its own, and a CTest test of its own, named with
+// L where L sets its work; with none named, all three run, and the complete
+// numbers each finds are compared:
 // - short-inputs: every input of up to L characters over 14 symbols
 //   (kAlphabet in ReaderCheck.h says why each), as an int and as a double;
 // - hard-decimals: some 128,000 long, hard decimals (HardDecimals.cpp), as a
@@ -18,28 +20,32 @@
 //   no digest.
 //
 // Where the standard library is libstdc++, whose `>>` reads exactly as the
-// console entry must, each input is also read with `>>`, and the two must
-// agree on the value's bits, the stream state and the characters left
-// unread; the first input on which they differ is printed. On every library
-// the reads and the listings fold into FNV-1a digests, which must equal
-// those committed: ReaderDigests.h (per length, per block of a length and a
-// first character, and for the hard decimals) and ListingDigests.h (per
-// length, and for the hard decimals). Those are libstdc++'s answers, so a
-// build with another library reads and lists as libstdc++ does, or names the
-// first block where it does not.
+// console entry must, each input is also read with `>>` (but with
+// --digests-only), and the two must agree on the value's bits, the stream
+// state and the characters left unread; the first input on which they
+// differ is printed. On every library the reads and the listings fold into
+// FNV-1a digests, which must equal those committed: ReaderDigests.h (per
+// length, per block of a length and a first character, and for the hard
+// decimals) and ListingDigests.h (per length, and for the hard decimals).
+// Those are libstdc++'s answers, so a build with another library reads and
+// lists as libstdc++ does, or names the first block where it does not.
 //
-// How long: the test preset reads up to length 7 (113.5 million inputs; some
-// 25 s of processor time on libstdc++ in a Release build), the slower builds
-// 6 (sanitizers, Wine, release archives); never fewer than 6. The hard
-// decimals take about a second, the listings a few. The digests are
-// committed for length 8, which reads 1.6 billion inputs in some 300 s of
-// processor time; to check so far, configure the length (and 7 again after):
+// How long, in processor time on libstdc++ in a Release build: L is 6 by
+// default (8.1 million inputs, about 1 s); CI's test step reads 7 (113.5
+// million, some 20 s) and, in a test of its own that
+// INVENTORY_READER_DIGESTS_LENGTH adds, every input up to 8 against the
+// digests alone (1.6 billion, about a minute). The digests are committed up
+// to 8; never fewer than 6. The hard decimals take about a second, the
+// listings a few. To check as CI does, then as before:
 //
-//   cmake --preset test -DINVENTORY_READER_LENGTH=8 && cmake --build --preset test &&
-//   ctest --preset test -R program.reader --timeout 3600
+//   cmake --preset test -DINVENTORY_READER_LENGTH=7 -DINVENTORY_READER_DIGESTS_LENGTH=8 &&
+//   cmake --build --preset test && ctest --preset test -R program.reader
+//   cmake --preset test -DINVENTORY_READER_LENGTH=6 -DINVENTORY_READER_DIGESTS_LENGTH=
 //
-// More symbols need libstdc++, since no digest is committed for them (an `f`
-// makes "inf"): inventory_reader_check --length 7 --extra f.
+// Length 8 with `>>` takes some 300 s: -DINVENTORY_READER_LENGTH=8, and
+// ctest's --timeout 3600. More symbols need libstdc++, since no digest is
+// committed for them (an `f` makes "inf"): inventory_reader_check --length 7
+// --extra f.
 //
 // The speed printed is a benchmark, not a verdict: compare it between builds
 // of the same type on the same machine.
@@ -74,6 +80,7 @@ constexpr int kShortestBound = 6;
 struct Options {
     Check check;
     std::string extra;
+    bool digestsOnly = false;
     std::vector<std::string> parts;
 };
 
@@ -89,6 +96,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.check.threads = static_cast<unsigned>(std::max(1, std::stoi(args[++i])));
         } else if (args[i] == "--extra" && hasValue) {
             options.extra = args[++i];
+        } else if (args[i] == "--digests-only") {
+            options.digestsOnly = true;
         } else if (args[i] == "short-inputs" || args[i] == "hard-decimals" ||
                    args[i] == "listings") {
             options.parts.push_back(args[i]);
@@ -112,7 +121,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::cerr << "usage: inventory_reader_check --length L [--threads N] [--extra CHARS]\n"
-                     "         [short-inputs] [hard-decimals] [listings]\n";
+                     "         [--digests-only] [short-inputs] [hard-decimals] [listings]\n";
         return 2;
     }
     Check& check = options.check;
@@ -126,12 +135,12 @@ int main(int argc, char** argv) {
         std::cout << "FAILED: length " << check.length << " is below " << kShortestBound << "\n";
         return 2;
     }
+    check.library = libraryIsOracle() && !options.digestsOnly;
     const bool extended = check.alphabet.size() != kAlphabet.size();
-    if (!libraryIsOracle() &&
+    if (!check.library &&
         (extended || check.length > std::min(inventory::test::digests::kLongest,
                                              inventory::test::listings::kLongest))) {
-        std::cout
-            << "FAILED: no committed digest for this enumeration, and no library to compare with\n";
+        std::cout << "FAILED: no committed digest for this enumeration, and no library's >> read\n";
         return 2;
     }
     bool ok = true;

@@ -1,4 +1,5 @@
 // Printed by `inventory_reader_digests reads 8` from libstdc++'s own >>.
+// clang-format off
 #pragma once
 
 #include <array>
@@ -12,9 +13,9 @@ constexpr std::size_t kSymbols = 14;
 
 // Per length: all its inputs.
 constexpr std::array<std::uint64_t, 9> kLength = {
-    0x7cf941aa4f8d0b1aULL, 0x8270674a7a6441f8ULL, 0x5fa0189eb1d751deULL,
-    0x46d2638f8486dd23ULL, 0x02b2f12663034edaULL, 0xf1fde15be55b6a97ULL,
-    0x2023170daa3611e6ULL, 0x9e13ef2468944785ULL, 0x00e500d46d346694ULL,
+    0x7cf941aa4f8d0b1aULL, 0x8270674a7a6441f8ULL, 0x5fa0189eb1d751deULL, 0x46d2638f8486dd23ULL,
+    0x02b2f12663034edaULL, 0xf1fde15be55b6a97ULL, 0x2023170daa3611e6ULL, 0x9e13ef2468944785ULL,
+    0x00e500d46d346694ULL,
 };
 
 // Per block: the empty input, then per length each first character.

@@ -1,7 +1,8 @@
-// The verdict: the reader against the library's >> where it is libstdc++,
-// and on every library the reads and listings against the committed digests
-// (libstdc++'s answers). A digest names the first block that differs, and,
-// where a digest may change on purpose, the command that prints the new one.
+// The verdict: the reader against the library's >> where it is libstdc++
+// (but with --digests-only), and on every library the reads and listings
+// against the committed digests (libstdc++'s answers). A digest names the
+// first block that differs, and, where a digest may change on purpose, the
+// command that prints the new one.
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -139,7 +140,7 @@ bool completeAsCommitted(const std::vector<std::uint64_t>& complete, int lengths
 bool checkShortInputs(const Check& check, std::vector<std::uint64_t>& complete) {
     const auto start = Clock::now();
     const std::vector<BlockResult> results =
-        enumerate(check.alphabet, check.length, check.threads, true, libraryIsOracle());
+        enumerate(check.alphabet, check.length, check.threads, true, check.library);
     const std::uint64_t counted = inputs(results);
     const std::size_t symbols = check.alphabet.size();
     complete.clear();
@@ -152,7 +153,7 @@ bool checkShortInputs(const Check& check, std::vector<std::uint64_t>& complete) 
     }
     std::cout << "lengths 0 to " << check.length << " over " << symbols << " symbols: " << counted
               << " inputs read as an int and as a double"
-              << (libraryIsOracle() ? ", each compared with libstdc++'s >>" : "") << "\n";
+              << (check.library ? ", each compared with libstdc++'s >>" : "") << "\n";
     printTime("speed", counted, start, check.threads);
 
     bool ok = noDifference(results, "on a short input");
@@ -168,7 +169,7 @@ bool checkShortInputs(const Check& check, std::vector<std::uint64_t>& complete) 
     }
     const int lengths = std::min(check.length, committed::kLongest);
     bool digests = readsAsCommitted(results, check.alphabet, lengths, false);
-    if (libraryIsOracle()) {
+    if (check.library) {
         digests = readsAsCommitted(results, check.alphabet, lengths, true) && digests;
     }
     if (!digests) {
@@ -182,7 +183,7 @@ bool checkHardDecimals(const Check& check) {
     const auto start = Clock::now();
     std::vector<std::string> hard = hardDecimals();
     const std::vector<BlockResult> results =
-        readHard(hard, check.threads, true, libraryIsOracle(), Listing::none);
+        readHard(hard, check.threads, true, check.library, Listing::none);
     printTime("hard decimals", hard.size(), start, check.threads);
 
     bool ok = noDifference(results, "on a hard decimal");
@@ -196,7 +197,7 @@ bool checkHardDecimals(const Check& check) {
                                           committed::kHardBlock.end());
     bool digests = true;
     for (const bool library : {false, true}) {
-        if (library && !libraryIsOracle()) {
+        if (library && !check.library) {
             break;
         }
         const Part part = readsOf(library);
@@ -215,10 +216,10 @@ bool checkHardDecimals(const Check& check) {
 bool checkListings(const Check& check, std::vector<std::uint64_t>& complete) {
     const auto start = Clock::now();
     const std::vector<BlockResult> listed =
-        listNumbers(check.alphabet, check.length, check.threads, true, libraryIsOracle());
+        listNumbers(check.alphabet, check.length, check.threads, true, check.library);
     std::vector<std::string> hard = hardDecimals();
     const std::vector<BlockResult> hardListed =
-        readHard(hard, check.threads, true, libraryIsOracle(), Listing::always);
+        readHard(hard, check.threads, true, check.library, Listing::always);
     printTime("listings", inputs(listed) + hard.size(), start, check.threads);
 
     bool ok = noDifference(listed, "on a complete number");
@@ -232,7 +233,7 @@ bool checkListings(const Check& check, std::vector<std::uint64_t>& complete) {
     ok = completeAsCommitted(complete, lengths, "found by their syntax") && ok;
     bool digests = true;
     for (const bool library : {false, true}) {
-        if (library && !libraryIsOracle()) {
+        if (library && !check.library) {
             break;
         }
         const Part part = listingsOf(library);

@@ -21,9 +21,9 @@ PATH = re.compile(r"(?<![\w./~$\\-])((?:\.ci|\.github|cmake|src|tests|tools)/[\w
 FENCED = re.compile(r"^```[^\n]*\n(.*?)^```$", re.MULTILINE | re.DOTALL)
 INLINE = re.compile(r"`([^`]+)`")
 # A command's words, up to the end of its line or a shell operator or comment.
-COMMAND = re.compile(r"(?<![\w./-])(cmake|ctest|cpack)(?![\w./-])([^\n;&|#`]*)")
+COMMAND = re.compile(r"(?<![\w./-])(cmake|ctest)(?![\w./-])([^\n;&|#`]*)")
 KIND = {"cmake": "configurePresets", "cmake --build": "buildPresets",
-        "cmake --workflow": "workflowPresets", "ctest": "testPresets", "cpack": "packagePresets"}
+        "cmake --workflow": "workflowPresets", "ctest": "testPresets"}
 
 
 def code(text):

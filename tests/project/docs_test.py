@@ -1,11 +1,7 @@
-"""Checks that README.md and CONTRIBUTING.md name only what the project has:
-every repository file they name exists, and every preset their commands name
-is defined in CMakePresets.json for the kind of command that names it. The
-commands are read from code, fenced blocks and `inline` spans; prose is free
-to speak of presets. That the README's commands work is shown by running
-them (.ci/readme-fresh).
-
-    python3 -m unittest docs_test
+"""README.md and CONTRIBUTING.md name only what the project has: every
+repository file they name exists, and every preset their commands name (in
+fenced blocks and `inline` code; prose is free) is defined in
+CMakePresets.json for the kind of command. .ci/readme-fresh runs the README.
 """
 
 import json

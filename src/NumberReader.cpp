@@ -178,26 +178,27 @@ private:
     // The nearest double, infinite beyond the range: strtod rounds correctly,
     // and reads the point by the C locale, which the program never changes.
     double nearest() {
-        // "-0." stands before the digits kept, the rest after them.
-        text_.at(1) = '0';
-        std::size_t at = 2;
-        auto put = [this, &at](char c) { text_.at(at++) = c; };
-        if (kept_ > 0) {
-            text_.at(2) = '.';
-            at = kDigitsAt + kept_;
-            if (droppedNonZero_) {
-                // Above the digits kept and below the next unit of the last,
-                // as what was dropped: on the same side of every halfway point.
-                put('1');
-            }
-            put('e');
-            const std::int64_t power = std::clamp(shift_ + exponent_, -kPowerBound, kPowerBound);
-            // Its sign and digits, before the last place, kept for the terminator.
-            char* const first = &text_.at(at);
-            at += static_cast<std::size_t>(std::to_chars(first, &text_.back(), power).ptr - first);
+        if (kept_ == 0) {
+            // Zeros alone, whatever the exponent.
+            return negative_ ? -0.0 : 0.0;
         }
-        put('\0');
+        // "-0." stands before the digits kept, the rest after them.
         text_.at(0) = '-';
+        text_.at(1) = '0';
+        text_.at(2) = '.';
+        std::size_t at = kDigitsAt + kept_;
+        auto put = [this, &at](char c) { text_.at(at++) = c; };
+        if (droppedNonZero_) {
+            // Above the digits kept and below the next unit of the last,
+            // as what was dropped: on the same side of every halfway point.
+            put('1');
+        }
+        put('e');
+        const std::int64_t power = std::clamp(shift_ + exponent_, -kPowerBound, kPowerBound);
+        // Its sign and digits, before the last place, kept for the terminator.
+        char* const first = &text_.at(at);
+        at += static_cast<std::size_t>(std::to_chars(first, &text_.back(), power).ptr - first);
+        put('\0');
         return std::strtod(text_.data() + (negative_ ? 0 : 1), nullptr);
     }
 

@@ -179,13 +179,12 @@ private:
     // and reads the point by the C locale, which the program never changes.
     double nearest() {
         if (kept_ == 0) {
-            // Zeros alone, whatever the exponent.
+            // Zeros alone, whatever the exponent: strtod reads "-.e5" as no number.
             return negative_ ? -0.0 : 0.0;
         }
-        // "-0." stands before the digits kept, the rest after them.
+        // "-." stands before the digits kept, the rest after them.
         text_.at(0) = '-';
-        text_.at(1) = '0';
-        text_.at(2) = '.';
+        text_.at(1) = '.';
         std::size_t at = kDigitsAt + kept_;
         auto put = [this, &at](char c) { text_.at(at++) = c; };
         if (droppedNonZero_) {
@@ -221,8 +220,8 @@ private:
         }
     }
 
-    // Where the digits kept go in the text for strtod: after "-0.".
-    static constexpr std::size_t kDigitsAt = 3;
+    // Where the digits kept go in the text for strtod: after "-.".
+    static constexpr std::size_t kDigitsAt = 2;
     // The most nearest() writes after them: the 1 for digits dropped, the e,
     // a minus, the power's digits and the terminator.
     static constexpr std::size_t kLongestTail = 3 + kPowerDigits + 1;

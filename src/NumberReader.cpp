@@ -295,10 +295,10 @@ std::istream& read(std::istream& in, Value& value) {
     if (!takeGuarded(in, [&] { return number.take(taker); }, complete)) {
         return in;
     }
+    const bool failed = !complete || !number.store(value);
     if (!complete) {
         value = 0;
     }
-    const bool failed = !complete || !number.store(value);
     in.setstate((taker.atEnd() ? std::ios_base::eofbit : std::ios_base::goodbit) |
                 (failed ? std::ios_base::failbit : std::ios_base::goodbit));
     return in;

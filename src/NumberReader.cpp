@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -90,8 +91,9 @@ public:
         });
     }
 
-    // The value, or the nearest limit of an int when it is beyond the range.
-    bool inRange(int& value) const {
+    // Stores the value, or the nearest limit of an int when it is beyond the
+    // range; whether it was in range.
+    bool store(int& value) const {
         constexpr int kMin = std::numeric_limits<int>::min();
         constexpr int kMax = std::numeric_limits<int>::max();
         if (negative_) {
@@ -131,7 +133,7 @@ constexpr std::int64_t kExponentCap = 1000000000000000000;  // 10^18
 // double or rounds to zero; strtod is given no larger one.
 constexpr std::int64_t kPowerBound = 9999;
 
-// value() writes the power's magnitude in this many digits.
+// The most digits the power has.
 constexpr std::size_t kPowerDigits = 4;
 static_assert(kPowerBound <= 9999, "the power fits in kPowerDigits digits");
 
@@ -163,39 +165,42 @@ public:
         return complete;
     }
 
-    // The nearest double, infinite beyond the range: strtod rounds correctly,
-    // and reads the point by the C locale, which the program never changes.
-    double value() {
-        // "-0." stands before the digits kept, the rest after them.
-        text_.at(1) = '0';
-        std::size_t at = 2;
-        auto put = [this, &at](char c) { text_.at(at++) = c; };
-        if (kept_ > 0) {
-            text_.at(2) = '.';
-            at = kDigitsAt + kept_;
-            if (droppedNonZero_) {
-                // Above the digits kept and below the next unit of the last,
-                // as what was dropped: on the same side of every halfway point.
-                put('1');
-            }
-            put('e');
-            const std::int64_t power = std::clamp(shift_ + exponent_, -kPowerBound, kPowerBound);
-            if (power < 0) {
-                put('-');
-            }
-            // Four digits, by constant divisors, which cost less than a division.
-            const auto magnitude = static_cast<unsigned>(power < 0 ? -power : power);
-            put(static_cast<char>('0' + (magnitude / 1000)));
-            put(static_cast<char>('0' + ((magnitude / 100) % 10)));
-            put(static_cast<char>('0' + ((magnitude / 10) % 10)));
-            put(static_cast<char>('0' + (magnitude % 10)));
-        }
-        put('\0');
-        text_.at(0) = '-';
-        return std::strtod(text_.data() + (negative_ ? 0 : 1), nullptr);
+    // Stores the nearest double, or the largest finite one of its sign beyond
+    // the range; whether it was in range.
+    bool store(double& value) {
+        const double nearest = this->nearest();
+        const bool inRange = !std::isinf(nearest);
+        value = inRange ? nearest : std::copysign(std::numeric_limits<double>::max(), nearest);
+        return inRange;
     }
 
 private:
+    // The nearest double, infinite beyond the range: strtod rounds correctly,
+    // and reads the point by the C locale, which the program never changes.
+    double nearest() {
+        if (kept_ == 0) {
+            // Zeros alone, whatever the exponent: strtod reads "-.e5" as no number.
+            return negative_ ? -0.0 : 0.0;
+        }
+        // "-." stands before the digits kept, the rest after them.
+        text_.at(0) = '-';
+        text_.at(1) = '.';
+        std::size_t at = kDigitsAt + kept_;
+        auto put = [this, &at](char c) { text_.at(at++) = c; };
+        if (droppedNonZero_) {
+            // Above the digits kept and below the next unit of the last,
+            // as what was dropped: on the same side of every halfway point.
+            put('1');
+        }
+        put('e');
+        const std::int64_t power = std::clamp(shift_ + exponent_, -kPowerBound, kPowerBound);
+        // Its sign and digits, before the last place, kept for the terminator.
+        char* const first = &text_.at(at);
+        at += static_cast<std::size_t>(std::to_chars(first, &text_.back(), power).ptr - first);
+        put('\0');
+        return std::strtod(text_.data() + (negative_ ? 0 : 1), nullptr);
+    }
+
     // A digit before the point or after it.
     void add(int digit, bool whole) {
         if (kept_ == 0 && digit == 0) {
@@ -215,9 +220,9 @@ private:
         }
     }
 
-    // Where the digits kept go in the text for strtod: after "-0.".
-    static constexpr std::size_t kDigitsAt = 3;
-    // The most value() writes after them: the 1 for digits dropped, the e,
+    // Where the digits kept go in the text for strtod: after "-.".
+    static constexpr std::size_t kDigitsAt = 2;
+    // The most nearest() writes after them: the 1 for digits dropped, the e,
     // a minus, the power's digits and the terminator.
     static constexpr std::size_t kLongestTail = 3 + kPowerDigits + 1;
 
@@ -235,17 +240,6 @@ private:
     std::int64_t exponent_ = 0;
 };
 
-void finish(std::istream& in, const Taker& taker, bool failed) {
-    std::ios_base::iostate state = std::ios_base::goodbit;
-    if (taker.atEnd()) {
-        state |= std::ios_base::eofbit;
-    }
-    if (failed) {
-        state |= std::ios_base::failbit;
-    }
-    in.setstate(state);
-}
-
 // For a read ended by what the stream buffer threw: sets badbit, as the library's own reads do, and
 // tells whether exceptions() asks for it. setstate then raises ios_base::failure, caught here so
 // that the caller passes on the buffer's exception instead.
@@ -260,7 +254,7 @@ bool setBadbitAsked(std::istream& in) {
 
 // Takes the number's characters with `take`, which tells whether they form a
 // number, into `number`; false when the stream buffer threw, with nothing to
-// store. Only the taking is guarded: what finish() may raise for failbit or
+// store. Only the taking is guarded: what setstate() then raises for failbit or
 // eofbit is the stream's own and goes on as it is.
 template <typename Take>
 #ifdef __GLIBCXX__
@@ -287,56 +281,35 @@ bool takeGuarded(std::istream& in, Take take, bool& number) {
     return true;
 }
 
-}  // namespace
-
-namespace inventory {
-
-std::istream& readNumber(std::istream& in, int& value) {
+// Reads a Number (Integer or Decimal) into `value`, as NumberReader.h says:
+// the number says how its value is stored, this the rest.
+template <typename Number, typename Value>
+std::istream& read(std::istream& in, Value& value) {
     const std::istream::sentry ready(in);
     if (!ready) {
         return in;
     }
     Taker taker(*in.rdbuf());
-    Integer number;
-    bool digits = false;
-    if (!takeGuarded(in, [&] { return number.take(taker); }, digits)) {
-        return in;
-    }
-    bool failed = true;
-    if (!digits) {
-        value = 0;
-    } else {
-        failed = !number.inRange(value);
-    }
-    finish(in, taker, failed);
-    return in;
-}
-
-std::istream& readNumber(std::istream& in, double& value) {
-    const std::istream::sentry ready(in);
-    if (!ready) {
-        return in;
-    }
-    Taker taker(*in.rdbuf());
-    Decimal number;
+    Number number;
     bool complete = false;
     if (!takeGuarded(in, [&] { return number.take(taker); }, complete)) {
         return in;
     }
-    bool failed = true;
+    const bool failed = !complete || !number.store(value);
     if (!complete) {
-        value = 0.0;
-    } else {
-        const double nearest = number.value();
-        if (std::isinf(nearest)) {
-            value = std::copysign(std::numeric_limits<double>::max(), nearest);
-        } else {
-            value = nearest;
-            failed = false;
-        }
+        value = 0;
     }
-    finish(in, taker, failed);
+    in.setstate((taker.atEnd() ? std::ios_base::eofbit : std::ios_base::goodbit) |
+                (failed ? std::ios_base::failbit : std::ios_base::goodbit));
     return in;
 }
+
+}  // namespace
+
+namespace inventory {
+
+std::istream& readNumber(std::istream& in, int& value) { return read<Integer>(in, value); }
+
+std::istream& readNumber(std::istream& in, double& value) { return read<Decimal>(in, value); }
 
 }  // namespace inventory

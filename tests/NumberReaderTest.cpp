@@ -50,6 +50,28 @@ TEST(NumberReaderTest, StoresZeroForTextAndNothingWhenNothingIsRead) {
     EXPECT_EQ(number, 5) << "a stream that already failed stores nothing";
 }
 
+// The characters either side of the digits in ASCII end a number as any
+// other does; the reader check's inputs have neither.
+TEST(NumberReaderTest, CharactersNextToTheDigitsEndANumber) {
+    for (const std::string typed : {"12/3", "12:3"}) {
+        SCOPED_TRACE(::testing::Message() << "typed \"" << typed << '"');
+        std::istringstream forInt(typed);
+        std::istringstream forDouble(typed);
+        int number = 0;
+        double cost = 0.0;
+        EXPECT_FALSE(readNumber(forInt, number).fail());
+        EXPECT_FALSE(readNumber(forDouble, cost).fail());
+        EXPECT_EQ(number, 12);
+        EXPECT_TRUE(sameBits(cost, 12.0));
+        std::string intRest;
+        std::string doubleRest;
+        forInt >> intRest;
+        forDouble >> doubleRest;
+        EXPECT_EQ(intRest, typed.substr(2));
+        EXPECT_EQ(doubleRest, typed.substr(2));
+    }
+}
+
 // A buffer that throws in the middle of a number ends the read as `in >> value`
 // ends it: badbit alone set, nothing stored, and the buffer's own exception
 // passed on only when exceptions() asks for badbit.

@@ -36,14 +36,13 @@
 // INVENTORY_READER_DIGESTS_LENGTH adds, every input up to 8 against the
 // digests alone (1.6 billion, about a minute). The digests are committed up
 // to 8; never fewer than 6. The hard decimals take about a second, the
-// listings a few. To check as CI does, then as before:
+// listings a few. To check as CI does, in a build folder of its own:
 //
-//   cmake --preset test -DINVENTORY_READER_LENGTH=7 -DINVENTORY_READER_DIGESTS_LENGTH=8 &&
-//   cmake --build --preset test && ctest --preset test -R program.reader
-//   cmake --preset test -DINVENTORY_READER_LENGTH=6 -DINVENTORY_READER_DIGESTS_LENGTH=
+//   cmake --workflow --preset ci
 //
-// Length 8 with `>>` takes some 300 s: -DINVENTORY_READER_LENGTH=8, and
-// ctest's --timeout 3600. More symbols need libstdc++, since no digest is
+// Length 8 with `>>` takes some 300 s: -DINVENTORY_READER_LENGTH=8 on
+// `cmake --preset ci`, and ctest's --timeout 3600 (`cmake --preset ci --fresh`
+// after). More symbols need libstdc++, since no digest is
 // committed for them (an `f` makes "inf"): inventory_reader_check --length 7
 // --extra f.
 //

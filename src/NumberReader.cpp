@@ -133,9 +133,13 @@ constexpr std::int64_t kExponentCap = 1000000000000000000;  // 10^18
 // double or rounds to zero; strtod is given no larger one.
 constexpr std::int64_t kPowerBound = 9999;
 
-// The most digits the power has.
+// The most digits the power has: room for them is kept in the text for strtod.
 constexpr std::size_t kPowerDigits = 4;
-static_assert(kPowerBound <= 9999, "the power fits in kPowerDigits digits");
+
+constexpr std::size_t digitCount(std::int64_t number) {
+    return number < 10 ? 1 : 1 + digitCount(number / 10);
+}
+static_assert(kPowerDigits == digitCount(kPowerBound), "the power has kPowerDigits digits");
 
 // A decimal as its characters come: 0.DIGITS times 10^(shift + exponent),
 // with DIGITS its first kKeptDigits significant digits, and whether any digit
@@ -195,6 +199,8 @@ private:
         put('e');
         const std::int64_t power = std::clamp(shift_ + exponent_, -kPowerBound, kPowerBound);
         // Its sign and digits, before the last place, kept for the terminator.
+        // to_chars cannot fail here: kLongestTail keeps a place for the sign
+        // and each of the kPowerDigits digits of a power clamped to kPowerBound.
         char* const first = &text_.at(at);
         at += static_cast<std::size_t>(std::to_chars(first, &text_.back(), power).ptr - first);
         put('\0');

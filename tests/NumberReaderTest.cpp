@@ -2,8 +2,10 @@
 // fails or a thread that ends in the middle of a read.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ios>
 #include <istream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +25,37 @@ using inventory::readNumber;
 using inventory::test::BufferFault;
 using inventory::test::sameBits;
 using inventory::test::ThrowingAfterText;
+
+struct ReadOutcome {
+    double stored;
+    std::ios_base::iostate state;
+    bool threw;
+};
+
+// Reads `typed` as an int (5 before) or a double (2.5 before) under
+// `exceptions`, by the reader or by the library's >>.
+ReadOutcome readThrowing(const std::string& typed, bool asDouble, std::ios_base::iostate exceptions,
+                         bool byReader) {
+    std::istringstream in(typed);
+    in.exceptions(exceptions);
+    int number = 5;
+    double cost = 2.5;
+    bool threw = false;
+    try {
+        if (byReader && asDouble) {
+            readNumber(in, cost);
+        } else if (byReader) {
+            readNumber(in, number);
+        } else if (asDouble) {
+            in >> cost;
+        } else {
+            in >> number;
+        }
+    } catch (const std::ios_base::failure&) {
+        threw = true;
+    }
+    return {asDouble ? cost : number, in.rdstate(), threw};
+}
 
 // Through the console entry a field that receives nothing stays 0, the same
 // as one given 0; read directly, the two differ.
@@ -48,6 +81,51 @@ TEST(NumberReaderTest, StoresZeroForTextAndNothingWhenNothingIsRead) {
     int number = 5;
     EXPECT_TRUE(readNumber(failed, number).fail());
     EXPECT_EQ(number, 5) << "a stream that already failed stores nothing";
+}
+
+// A read that fails under exceptions() that ask for failbit stores what it
+// stores otherwise, then throws ios_base::failure, as `in >> value` does; so
+// does one that reaches the end of input under exceptions() with eofbit.
+TEST(NumberReaderTest, ReadUnderExceptionsStoresFirstThenThrows) {
+    const std::ios_base::iostate failbit = std::ios_base::failbit;
+    const std::ios_base::iostate eofbit = std::ios_base::eofbit;
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        const char* typed;
+        bool asDouble;
+        double stores;  // 5 or 2.5: nothing stored
+        std::ios_base::iostate state;
+    } rows[] = {
+        {"abc", false, 0, failbit},
+        {"abc", true, 0.0, failbit},
+        {"-", true, 0.0, failbit | eofbit},
+        {"99999999999 ", false, INT_MAX, failbit},
+        {"-99999999999", false, INT_MIN, failbit | eofbit},
+        {"-1e999 ", true, -largest, failbit},
+        {"1e999", true, largest, failbit | eofbit},
+        {"", false, 5, failbit | eofbit},
+        {"  ", true, 2.5, failbit | eofbit},
+        {"12", false, 12, eofbit},
+        {"1.5", true, 1.5, eofbit},
+    };
+    for (const std::ios_base::iostate exceptions : {failbit, failbit | eofbit}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(::testing::Message()
+                         << "typed \"" << row.typed << "\", " << (row.asDouble ? "double" : "int")
+                         << ", exceptions " << exceptions);
+            const ReadOutcome read = readThrowing(row.typed, row.asDouble, exceptions, true);
+            EXPECT_TRUE(sameBits(read.stored, row.stores));
+            EXPECT_EQ(read.state, row.state);
+            EXPECT_EQ(read.threw, (row.state & exceptions) != 0);
+#ifdef __GLIBCXX__
+            // libstdc++'s own read agrees, row by row.
+            const ReadOutcome library = readThrowing(row.typed, row.asDouble, exceptions, false);
+            EXPECT_TRUE(sameBits(read.stored, library.stored));
+            EXPECT_EQ(read.state, library.state);
+            EXPECT_EQ(read.threw, library.threw);
+#endif
+        }
+    }
 }
 
 // The characters either side of the digits in ASCII end a number as any

@@ -1,0 +1,84 @@
+// A number of any length reads in the memory of a short one: the reader keeps
+// none of its characters. This program replaces the global operator new to
+// count the bytes a read asks for, so it is a program of its own.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <ios>
+#include <istream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "NumberReader.h"
+
+namespace {
+
+struct Allocations {
+    bool counting = false;
+    std::size_t bytes = 0;
+};
+
+Allocations& allocations() {
+    static Allocations counted;
+    return counted;
+}
+
+}  // namespace
+
+// The other forms of new and delete call these two.
+void* operator new(std::size_t size) {
+    if (allocations().counting) {
+        allocations().bytes += size;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): operator new is made of malloc
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-no-malloc): what operator new took from malloc
+void operator delete(void* memory) noexcept { std::free(memory); }
+
+// NOLINTNEXTLINE(cppcoreguidelines-no-malloc): as above
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+
+namespace {
+
+using inventory::readNumber;
+
+// The bytes operator new hands out while `typed` is read as a T.
+template <typename T>
+std::size_t bytesToRead(const std::string& typed) {
+    std::istringstream in(typed);
+    T value{};
+    allocations() = {true, 0};
+    readNumber(in, value);
+    const std::size_t bytes = allocations().bytes;
+    allocations() = {};
+    // The whole field was read, up to the end of the input.
+    EXPECT_TRUE(in.eof()) << "the read stopped before the end";
+    return bytes;
+}
+
+TEST(ReadingMemoryTest, AMillionCharactersReadInTheMemoryOfAShortNumber) {
+    const std::string million(1000000, '7');
+    const std::string zeros(1000000, '0');
+    const std::size_t shortInt = bytesToRead<int>("12");
+    const std::size_t shortDouble = bytesToRead<double>("3.5");
+    for (const std::string& typed : {million, "-" + zeros + "12"}) {
+        SCOPED_TRACE("int of " + std::to_string(typed.size()) + " characters");
+        EXPECT_EQ(bytesToRead<int>(typed), shortInt);
+    }
+    const std::string doubles[] = {million, "." + million, "0." + zeros + "5", "1e" + million,
+                                   million + "." + million + "e-" + zeros + "1"};
+    for (const std::string& typed : doubles) {
+        SCOPED_TRACE("double of " + std::to_string(typed.size()) +
+                     " characters: " + typed.substr(0, 3));
+        EXPECT_EQ(bytesToRead<double>(typed), shortDouble);
+    }
+}
+
+}  // namespace

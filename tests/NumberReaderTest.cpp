@@ -5,6 +5,7 @@
 #include <ios>
 #include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <utility>

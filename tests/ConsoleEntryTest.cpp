@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <iostream>
 #include <limits>
 #include <streambuf>
 #include <string>

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,9 +156,10 @@ TEST_F(InventoryTest, ConsoleEntryReadsFieldsOfAnyLength) {
         std::cin.rdbuf(&typed);
         std::cin.clear();
         // What the entry throws fails the row that made it throw.
-        std::optional<Inventory> item;
-        ASSERT_NO_THROW(item.emplace(true));
-        expectFields(*item, row.want);
+        ASSERT_NO_THROW({
+            const Inventory item(true);
+            expectFields(item, row.want);
+        });
         EXPECT_EQ(std::cin.fail(), row.failed);
         EXPECT_FALSE(std::cin.eof());
         EXPECT_EQ(typed.size() - typed.taken(), row.unread) << "characters left unread";

@@ -7,6 +7,7 @@
 #include <istream>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <utility>

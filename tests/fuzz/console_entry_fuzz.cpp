@@ -11,7 +11,6 @@
 // and the value with two decimals; its prompts and its item's notice must be
 // those of an entry with nothing typed. No word of the program's output is
 // restated here: relabelling it changes nothing.
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,11 @@
 // Every input up to a length over the alphabet, read as an int and as a
 // double, in blocks that threads share out.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Inventory.h"
 #include "ReaderCheck.h"
 
 namespace inventory::test::reader {

@@ -2,7 +2,12 @@
 // halfway points between adjacent doubles, exact ties, subnormals, both ends
 // of the range and past the largest double.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
+#include "Inventory.h"
 #include "ReaderCheck.h"
 
 namespace inventory::test::reader {

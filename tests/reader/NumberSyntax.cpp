@@ -1,5 +1,12 @@
 // The complete numbers among the inputs, found from the syntax of a number
 // rather than among all the inputs: the ones the check lists.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Inventory.h"
 #include "ReaderCheck.h"
 
 namespace inventory::test::reader {

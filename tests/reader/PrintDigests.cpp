@@ -6,6 +6,8 @@
 // The targets reader-digests and listing-digests write them into the sources
 // (ReaderCheckMain.cpp says when each changes).
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <sstream>

@@ -60,6 +60,8 @@
 //
 // Every other library must then still agree with the new ones.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>

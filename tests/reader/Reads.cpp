@@ -1,12 +1,18 @@
 // One input read with the reader and with the library, compared and folded
 // into digests; blocks of inputs run on threads.
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "Inventory.h"
+#include "ListedNumbers.h"
 #include "NumberReader.h"
 #include "ReaderCheck.h"
 

@@ -5,7 +5,11 @@
 // command that prints the new one.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "ListingDigests.h"
 #include "ReaderCheck.h"

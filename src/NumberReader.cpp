@@ -137,7 +137,11 @@ constexpr std::int64_t kPowerBound = 9999;
 constexpr std::size_t kPowerDigits = 4;
 
 constexpr std::size_t digitCount(std::int64_t number) {
-    return number < 10 ? 1 : 1 + digitCount(number / 10);
+    std::size_t digits = 1;
+    for (; number >= 10; number /= 10) {
+        ++digits;
+    }
+    return digits;
 }
 static_assert(kPowerDigits == digitCount(kPowerBound), "the power has kPowerDigits digits");
 

@@ -93,21 +93,21 @@ TEST(NumberReaderTest, ReadUnderExceptionsStoresFirstThenThrows) {
     const double largest = std::numeric_limits<double>::max();
     const struct {
         const char* typed;
-        bool asDouble;
         double stores;  // 5 or 2.5: nothing stored
         std::ios_base::iostate state;
+        bool asDouble;
     } rows[] = {
-        {"abc", false, 0, failbit},
-        {"abc", true, 0.0, failbit},
-        {"-", true, 0.0, failbit | eofbit},
-        {"99999999999 ", false, INT_MAX, failbit},
-        {"-99999999999", false, INT_MIN, failbit | eofbit},
-        {"-1e999 ", true, -largest, failbit},
-        {"1e999", true, largest, failbit | eofbit},
-        {"", false, 5, failbit | eofbit},
-        {"  ", true, 2.5, failbit | eofbit},
-        {"12", false, 12, eofbit},
-        {"1.5", true, 1.5, eofbit},
+        {"abc", 0, failbit, false},
+        {"abc", 0.0, failbit, true},
+        {"-", 0.0, failbit | eofbit, true},
+        {"99999999999 ", INT_MAX, failbit, false},
+        {"-99999999999", INT_MIN, failbit | eofbit, false},
+        {"-1e999 ", -largest, failbit, true},
+        {"1e999", largest, failbit | eofbit, true},
+        {"", 5, failbit | eofbit, false},
+        {"  ", 2.5, failbit | eofbit, true},
+        {"12", 12, eofbit, false},
+        {"1.5", 1.5, eofbit, true},
     };
     for (const std::ios_base::iostate exceptions : {failbit, failbit | eofbit}) {
         for (const auto& row : rows) {

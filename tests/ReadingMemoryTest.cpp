@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <ios>
-#include <istream>
 #include <new>
 #include <sstream>
 #include <string>
@@ -27,23 +25,23 @@ Allocations& allocations() {
 
 }  // namespace
 
-// The other forms of new and delete call these two.
+// The other forms of new and delete call these two. They are made of malloc
+// and free, as the library's own are.
+// NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
 void* operator new(std::size_t size) {
     if (allocations().counting) {
         allocations().bytes += size;
     }
-    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): operator new is made of malloc
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
     }
     throw std::bad_alloc();
 }
 
-// NOLINTNEXTLINE(cppcoreguidelines-no-malloc): what operator new took from malloc
 void operator delete(void* memory) noexcept { std::free(memory); }
 
-// NOLINTNEXTLINE(cppcoreguidelines-no-malloc): as above
 void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+// NOLINTEND(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
 
 namespace {
 

@@ -29,7 +29,6 @@ DATA = Path(__file__).resolve().parent / "data"
 README = DATA.parent.parent / "README.md"
 SAMPLE_INPUT = (DATA / "sample_input.txt").read_bytes()
 STAND_IN_PROMPT = b"Press Enter to continue . . ."
-WRITE_FAILED = b"inventory: cannot write to standard output\n"
 
 if "INVENTORY_EXE" not in os.environ:
     sys.exit("Set INVENTORY_EXE to the program to test, as in "
@@ -43,6 +42,9 @@ WINDOWS = EXE.lower().endswith(".exe")
 def text_mode(text):
     """The bytes a text stream of the platform writes for text."""
     return text.replace(b"\n", b"\r\n") if WINDOWS else text
+
+
+WRITE_FAILED = text_mode(b"inventory: cannot write to standard output\n")
 
 
 def expected(name):

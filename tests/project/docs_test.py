@@ -2,6 +2,7 @@
 repository file they name exists, and every preset their commands name (in
 fenced blocks and `inline` code; prose is free) is defined in
 CMakePresets.json for the kind of command. .ci/readme-fresh runs the README.
+The release workflow attests what it publishes, as the README says.
 """
 
 import json
@@ -68,3 +69,12 @@ class Docs(unittest.TestCase):
                     self.assertIn(name, [p["name"] for p in presets[kind]
                                          if not p.get("hidden")])
 
+    def test_every_file_published_is_attested_first(self):
+        workflow = (SOURCE / ".github/workflows/release.yml").read_text(encoding="utf-8")
+        attest = re.search(r"uses: actions/attest-build-provenance@.*\n\s+with:\n"
+                           r"\s+subject-path: (\S+)\n", workflow)
+        publish = re.search(r"gh release create (?:.*\\\n)*.* (\S+)\n", workflow)
+        self.assertIsNotNone(attest, "no build provenance attestation")
+        self.assertIsNotNone(publish, "no release created")
+        self.assertEqual(attest[1], publish[1], "the files attested are the files published")
+        self.assertLess(attest.start(), publish.start(), "attested before they are published")

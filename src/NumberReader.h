@@ -18,8 +18,10 @@
 //   failbit set.
 // eofbit is set whenever the read reached the end of input.
 //
-// The characters are not kept: a number of any length reads in the same,
-// small memory.
+// Memory is bounded: a whole number keeps none of its characters, and a
+// decimal keeps only its first 800 significant digits, in a buffer of fixed
+// size, and of the digits after them whether any is not zero; so a number of
+// any length reads in the same, small memory.
 //
 // Should the stream buffer throw while the number is taken, nothing is stored
 // and badbit is set; the exception is passed on only when the stream's

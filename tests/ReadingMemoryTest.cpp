@@ -1,13 +1,28 @@
 // A number of any length reads in the memory of a short one: the reader keeps
-// none of its characters. This program replaces the global operator new to
-// count the bytes a read asks for, so it is a program of its own.
+// no more of its characters than a fixed buffer holds. This program replaces
+// the global operator new to count the bytes a read asks for, so it is a
+// program of its own; and it reads the process's peak resident memory, which
+// sees memory however it is taken (malloc, realloc, operator new, mmap).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <istream>
 #include <new>
 #include <sstream>
+#include <streambuf>
 #include <string>
+
+#ifdef _WIN32
+// clang-format off: windows.h first, as psapi.h needs it
+#include <windows.h>
+#include <psapi.h>
+// clang-format on
+#else
+#include <sys/resource.h>
+#endif
 
 #include "NumberReader.h"
 
@@ -21,6 +36,64 @@ struct Allocations {
 Allocations& allocations() {
     static Allocations counted;
     return counted;
+}
+
+// The most memory the process has had resident so far, in bytes; 0 where the
+// system does not tell. Linux (glibc or libc++, with or without sanitizers):
+// getrusage's ru_maxrss, in kilobytes; macOS: the same, in bytes; Windows
+// (MSVC, MinGW, and Wine, which takes it from Linux): PeakWorkingSetSize.
+std::size_t peakResidentBytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) == 0) {
+        return 0;
+    }
+    return counters.PeakWorkingSetSize;
+#else
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) {
+        return 0;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc's field shares a union
+    const auto peak = usage.ru_maxrss;
+#ifdef __APPLE__
+    constexpr std::size_t kUnit = 1;
+#else
+    constexpr std::size_t kUnit = 1024;
+#endif
+    return peak < 0 ? 0 : static_cast<std::size_t>(peak) * kUnit;
+#endif
+}
+
+// A field of `length` copies of one digit, handed out from one small block
+// again and again: the input itself takes no memory.
+class GeneratedField : public std::streambuf {
+public:
+    explicit GeneratedField(std::size_t length) : left_(length) { block_.fill('7'); }
+
+protected:
+    int_type underflow() override {
+        if (left_ == 0) {
+            return traits_type::eof();
+        }
+        const std::size_t size = std::min(left_, block_.size());
+        left_ -= size;
+        setg(block_.data(), block_.data(), block_.data() + size);
+        return traits_type::to_int_type(block_.front());
+    }
+
+private:
+    std::size_t left_;
+    std::array<char, 4096> block_{};
+};
+
+template <typename T>
+void readGenerated(std::size_t length) {
+    GeneratedField field(length);
+    std::istream in(&field);
+    T value{};
+    inventory::readNumber(in, value);
+    EXPECT_TRUE(in.eof()) << "the read stopped before the end";
 }
 
 }  // namespace
@@ -72,6 +145,42 @@ std::size_t bytesToRead(const std::string& typed) {
     // The whole field was read, up to the end of the input.
     EXPECT_TRUE(in.eof()) << "the read stopped before the end";
     return bytes;
+}
+
+// The peak resident memory sees what operator new does not: memory taken by
+// malloc, realloc or the system, once it is touched. Measured with fields of
+// 16 MiB, an honest read raises it by nothing (a short read first touches the
+// code and buffers a read uses), and a field kept raises it by its length:
+// 16 MiB on Linux with glibc or libc++ and on MinGW under Wine, 18 MiB under
+// the sanitizers, whose shadow memory adds an eighth. It cannot see memory
+// reserved and never touched, memory paged out, a rise under a quarter of the
+// field (less than a byte kept for every four characters), nor one below a
+// peak reached before: hence this test first in its program, and CTest runs
+// each test alone. Where the peak is not told, or does not show a field kept,
+// the test is skipped.
+TEST(ReadingMemoryTest, FieldsOfSixteenMebibytesLeaveThePeakResidentMemoryWhereItWas) {
+    constexpr std::size_t kField = std::size_t{16} << 20U;
+    readGenerated<int>(2);
+    readGenerated<double>(3);
+    const std::size_t before = peakResidentBytes();
+    if (before == 0) {
+        GTEST_SKIP() << "this system does not tell the peak resident memory";
+    }
+    readGenerated<int>(kField);
+    readGenerated<double>(kField);
+    const std::size_t afterReads = peakResidentBytes();
+    ASSERT_LT(afterReads - before, kField / 4) << "the peak resident bytes rose by so much";
+
+    // What keeping the field takes must show, or nothing was measured.
+    std::string kept(kField, '\0');
+    GeneratedField field(kField);
+    const auto length = static_cast<std::streamsize>(kField);
+    ASSERT_EQ(field.sgetn(kept.data(), length), length);
+    const std::size_t keptRise = peakResidentBytes() - afterReads;
+    if (keptRise < kField / 2) {
+        GTEST_SKIP() << "the peak resident memory rose by " << keptRise << " bytes for " << kField
+                     << " kept: a read's memory cannot be measured here";
+    }
 }
 
 TEST(ReadingMemoryTest, AMillionCharactersReadInTheMemoryOfAShortNumber) {

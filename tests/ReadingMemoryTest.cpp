@@ -5,7 +5,6 @@
 // sees memory however it is taken (malloc, realloc, operator new, mmap).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -76,7 +75,8 @@ protected:
         if (left_ == 0) {
             return traits_type::eof();
         }
-        const std::size_t size = std::min(left_, block_.size());
+        // No std::min: windows.h may define min as a macro.
+        const std::size_t size = left_ < block_.size() ? left_ : block_.size();
         left_ -= size;
         setg(block_.data(), block_.data(), block_.data() + size);
         return traits_type::to_int_type(block_.front());

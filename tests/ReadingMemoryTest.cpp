@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <ios>
 #include <istream>
 #include <new>
 #include <sstream>
@@ -49,6 +50,7 @@ std::size_t peakResidentBytes() {
     }
     return counters.PeakWorkingSetSize;
 #else
+    // NOLINTNEXTLINE(misc-include-cleaner): declared by sys/resource.h, through a glibc header
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) {
         return 0;
